@@ -9,3 +9,12 @@ function(tw_add_test name)
         ENVIRONMENT "TW_SOURCE_DIR=${PROJECT_SOURCE_DIR};TW_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
+# tw_add_resources(TARGET): lays out the source tree's resources/Resources.bundle/ next to the
+# target's binary after every build, where the program looks for its resource folder.
+function(tw_add_resources target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_directory
+                ${PROJECT_SOURCE_DIR}/resources/Resources.bundle
+                $<TARGET_FILE_DIR:${target}>/Resources.bundle
+        VERBATIM)
+endfunction()

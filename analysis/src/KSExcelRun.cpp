@@ -1,0 +1,10 @@
+#include "analysis/KSExcelRun.h"
+
+KSExcelRun::KSExcelRun() = default;
+
+KSExcelRun::~KSExcelRun() = default;
+
+KSRect KSExcelRun::frame() const
+{
+    return KSRectZero;
+}

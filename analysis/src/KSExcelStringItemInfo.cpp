@@ -1,0 +1,5 @@
+#include "analysis/KSExcelStringItemInfo.h"
+
+KSExcelStringItemInfo::KSExcelStringItemInfo() = default;
+
+KSExcelStringItemInfo::~KSExcelStringItemInfo() = default;

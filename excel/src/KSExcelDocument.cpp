@@ -1,0 +1,455 @@
+#include "excel/KSExcelDocument.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+#include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSAutoReleasePool.h"
+#include "KSFoundation/KSDictionary.h"
+#include "KSFoundation/KSFileUtils.h"
+#include "KSFoundation/KSString.h"
+#include "KSSecureFile.h"
+#include "analysis/KSExcelPage.h"
+#include "excel/KSCSVWriter.h"
+#include "excel/KSExcelAIOSWriter.h"
+#include "excel/KSExcelAppPropertiesWriter.h"
+#include "excel/KSExcelContentTypesWriter.h"
+#include "excel/KSExcelCorePropertiesWriter.h"
+#include "excel/KSExcelDocumentInfo.h"
+#include "excel/KSExcelNamespaces.h"
+#include "excel/KSExcelPackageRelsWriter.h"
+#include "excel/KSExcelRelationships.h"
+#include "excel/KSExcelSharedStrings.h"
+#include "excel/KSExcelStyle.h"
+#include "excel/KSExcelThemeWriter.h"
+#include "excel/KSExcelWorkbookRelsWriter.h"
+#include "excel/KSExcelWorkbookWriter.h"
+#include "excel/KSWorksheetWriter.h"
+#include "excel/KSZipPackager.h"
+
+namespace
+{
+const char kPagePrefix[] = "Page_";
+
+std::string pathIn(const KSString* folder, const char* relative)
+{
+    return folder->stdString() + relative;
+}
+
+// The work folder beside the output: "." and the output's file name.
+KSString* workFolderFor(const KSString* outputPath)
+{
+    KSString* folder = outputPath->stringByDeletingLastPathComponent();
+    KSString* name = outputPath->lastPathComponent();
+    // A bare file name lives in the current folder, not in the root folder.
+    const char* base = folder->length() > 0 ? folder->cString() : ".";
+    return KSString::stringWithFormat("%s/.%s", base, name->cString());
+}
+
+// The process's file-creation mask, read without changing it (other threads may be
+// creating files).
+mode_t processUmask()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned int value;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
+} // namespace
+
+KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount)
+    : options_(KSExcelOutputSettings::options())
+{
+    KSAutoReleasePoolScope pool;
+    outputPath_ = ksMake<KSString>(outputPath);
+    workFolder_ = KSRef<KSString>::retain(workFolderFor(outputPath_.get()));
+    sheetCount_ = pageCount;
+    pageCount_ = pageCount;
+    pendingPages_ = ksMake<KSDictionary>();
+    relationships_ = ksMake<KSArray>();
+    media_ = ksMake<KSArray>();
+    sheetRelationshipIds_ = ksMake<KSArray>();
+    style_ = ksMake<KSExcelStyle>();
+    sharedStrings_ = ksMake<KSExcelSharedStrings>(workFolder_.get());
+
+    // A stale work folder from an interrupted run goes first. The folder is then created
+    // new and private: if anything appears at its name meanwhile, we stop rather than
+    // write into something that is not ours.
+    if (outputPath_->length() == 0) {
+        recordFailure("Could not write the result: no output path given");
+    } else if (!removePath(workFolder_->cString())) {
+        recordFailure("Could not remove the old work folder \"" + workFolder_->stdString() + "\"");
+    } else {
+        std::string error;
+        ownsWorkFolder_ = KSSecureFile::createPrivateFolder(workFolder_->cString(), &error);
+        if (!ownsWorkFolder_) {
+            recordFailure(error);
+        }
+    }
+
+    KSString* sheetPath;
+    if (isXlsx()) {
+        sheetPath =
+            KSString::stringWithFormat("%s/xl/worksheets/sheet1.xml", workFolder_->cString());
+        if (ownsWorkFolder_) {
+            createDirectories(pathIn(workFolder_.get(), "/xl").c_str());
+            if (!sharedStrings_->openWriter()) {
+                recordFailure("Could not write \"" +
+                              pathIn(workFolder_.get(), "/xl/sharedStrings.xml") + "\"");
+            }
+        }
+    } else {
+        sheetPath = KSString::stringWithFormat("%s/Sheet 1.csv", workFolder_->cString());
+    }
+    if (options_.mergeIntoOneSheet) {
+        sheetCount_ = 1;
+        mergedSheetWriter_ = ksMake<KSExcelAIOSWriter>(sheetPath);
+    }
+    buildRelationships();
+}
+
+KSExcelDocument::~KSExcelDocument() = default;
+
+bool KSExcelDocument::isOK() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return error_.empty();
+}
+
+std::string KSExcelDocument::errorMessage() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return error_;
+}
+
+void KSExcelDocument::recordFailure(const std::string& message)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (error_.empty()) {
+        error_ = message.empty() ? std::string("Could not write the result") : message;
+    }
+}
+
+bool KSExcelDocument::isXlsx() const
+{
+    int32_t dot = outputPath_->lastIndexOfCharacter('.');
+    return dot >= 0 && std::string(outputPath_->cString() + dot + 1) == "xlsx";
+}
+
+void KSExcelDocument::setMedia(KSArray* media)
+{
+    media_ = media ? KSRef<KSArray>::retain(media) : ksMake<KSArray>();
+}
+
+void KSExcelDocument::buildRelationships()
+{
+    using namespace KSExcelNamespaces;
+    relationships_->removeAllObjects();
+    for (int32_t sheet = 1; sheet <= sheetCount_; ++sheet) {
+        auto target =
+            KSRef<KSString>::adopt(KSString::newWithFormat("worksheets/sheet%d.xml", sheet));
+        relationships_->addObject(
+            ksMake<KSExcelRelationships>(kWorksheetType, target->cString()).get());
+    }
+    relationships_->addObject(ksMake<KSExcelRelationships>(kThemeType, "theme/theme1.xml").get());
+    relationships_->addObject(ksMake<KSExcelRelationships>(kStylesType, "styles.xml").get());
+    relationships_->addObject(
+        ksMake<KSExcelRelationships>(kSharedStringsType, "sharedStrings.xml").get());
+}
+
+bool KSExcelDocument::writePage(KSExcelPage* page)
+{
+    if (!page || !ownsWorkFolder_) {
+        return false;
+    }
+    bool ok;
+    std::string error;
+    if (isXlsx()) {
+        ok = KSWorksheetWriter::writeSheetXML(page);
+        if (!ok) {
+            KSAutoReleasePoolScope pool;
+            error = "Could not write \"" +
+                    KSString::stringWithFormat("%s/xl/worksheets/sheet%d.xml",
+                                               workFolder_->cString(), page->pageIndex())
+                        ->stdString() +
+                    "\"";
+        }
+    } else {
+        ok = KSCSVWriter::writeCSV(page, &error);
+    }
+    if (!ok) {
+        recordFailure(error);
+    }
+    return ok;
+}
+
+void KSExcelDocument::addConvertedPage(KSExcelPage* page)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (options_.mergeIntoOneSheet) {
+        if (page) {
+            auto key = KSRef<KSString>::adopt(
+                KSString::newWithFormat("%s%d", kPagePrefix, page->pageIndex()));
+            pendingPages_->setObject(page, key.get());
+        }
+    } else {
+        pagesWritten_ += 1;
+    }
+    pagesConverted_ += 1;
+}
+
+void KSExcelDocument::mergePendingPagesLocked(bool skipGaps)
+{
+    // The pages' numbers, ascending, when gaps may be skipped; otherwise strictly the next.
+    std::vector<int32_t> waiting;
+    if (skipGaps) {
+        for (int32_t i = 0; i < pendingPages_->count(); ++i) {
+            const char* key = pendingPages_->keyAtIndex(i)->cString();
+            waiting.push_back(std::atoi(key + sizeof kPagePrefix - 1));
+        }
+        std::sort(waiting.begin(), waiting.end());
+    }
+    size_t next = 0;
+    while (!mergeFailed_) {
+        int32_t number;
+        if (skipGaps) {
+            if (next == waiting.size()) {
+                break;
+            }
+            number = waiting[next++];
+        } else {
+            if (pagesWritten_ >= pageCount_) {
+                break;
+            }
+            number = pagesWritten_ + 1;
+        }
+        auto key = KSRef<KSString>::adopt(KSString::newWithFormat("%s%d", kPagePrefix, number));
+        auto page = KSRef<KSExcelPage>::retain(
+            static_cast<KSExcelPage*>(pendingPages_->objectForKey(key.get())));
+        if (!page) {
+            break;
+        }
+        std::string error;
+        bool ok = options_.mergeByRow ? mergedSheetWriter_->addPageByRow(page.get(), &error)
+                                      : mergedSheetWriter_->addPageByColumn(page.get(), &error);
+        if (!ok) {
+            // Later pages cannot go in either: the job fails with this message.
+            mergeFailed_ = true;
+            if (error_.empty()) {
+                error_ = error;
+            }
+            break;
+        }
+        pendingPages_->removeObjectForKey(key.get());
+        pagesWritten_ += 1;
+    }
+}
+
+bool KSExcelDocument::mergeDocumentPageTempFileInOrderIfReady()
+{
+    bool ok = true;
+    if (options_.mergeIntoOneSheet && mergedSheetWriter_) {
+        std::lock_guard<std::mutex> guard(lock_);
+        mergePendingPagesLocked(false);
+        ok = !mergeFailed_;
+    }
+    sharedStrings_->flush();
+    return ok;
+}
+
+void KSExcelDocument::notePageSize(float width, float height)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    largestPageWidth_ = std::max(largestPageWidth_, width);
+    largestPageHeight_ = std::max(largestPageHeight_, height);
+}
+
+int32_t KSExcelDocument::pagesConverted() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return pagesConverted_;
+}
+
+int32_t KSExcelDocument::pagesWritten() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return pagesWritten_;
+}
+
+float KSExcelDocument::largestPageWidth() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return largestPageWidth_;
+}
+
+float KSExcelDocument::largestPageHeight() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return largestPageHeight_;
+}
+
+void KSExcelDocument::resetPageCounters()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    pagesConverted_ = 0;
+    pagesWritten_ = 0;
+}
+
+int32_t KSExcelDocument::fontIndexForRun(KSExcelRunText* run)
+{
+    return style_->fontIndexForRun(run);
+}
+
+int32_t KSExcelDocument::textCellStyle(KSExcelStringItem* item, const char* horizontal)
+{
+    return style_->textCellStyle(item, horizontal);
+}
+
+void KSExcelDocument::moveMedia()
+{
+    std::string folder = pathIn(workFolder_.get(), "/xl/media");
+    if (!ensureDirectory(folder.c_str())) {
+        recordFailure("Could not create the folder \"" + folder + "\"");
+        return;
+    }
+    for (int32_t i = 0; i < media_->count(); ++i) {
+        auto* entry = static_cast<KSDictionary*>(media_->objectAtIndex(i));
+        auto* source = static_cast<KSString*>(entry->objectForKey("SourcePath"));
+        auto* dest = static_cast<KSString*>(entry->objectForKey("DestPath"));
+        if (!source || !dest) {
+            continue;
+        }
+        std::string target = folder + "/" + dest->lastPathComponent()->stdString();
+        std::string error;
+        if (!KSSecureFile::renamePath(source->cString(), target.c_str(), &error)) {
+            recordFailure(error);
+        }
+    }
+}
+
+void KSExcelDocument::writeMissingSheets(std::string* error)
+{
+    // The package lists sheets 1 to sheetCount; a sheet whose page never arrived (it
+    // failed to convert) would leave a listed part missing, which spreadsheet programs
+    // treat as a damaged file. It gets an empty sheet instead.
+    for (int32_t sheet = 1; sheet <= sheetCount_; ++sheet) {
+        KSString* path = KSString::stringWithFormat("%s/xl/worksheets/sheet%d.xml",
+                                                    workFolder_->cString(), sheet);
+        if (fileExists(path)) {
+            continue;
+        }
+        auto page = ksMake<KSExcelPage>(sheet, workFolder_.get());
+        if (!KSWorksheetWriter::writeSheetXML(page.get()) && error->empty()) {
+            *error = "Could not write \"" + path->stdString() + "\"";
+        }
+    }
+}
+
+bool KSExcelDocument::finishWorkbook()
+{
+    KSString* folder = workFolder_.get();
+    std::string error;
+    KSExcelDocumentInfo info = KSExcelDocumentInfo::current();
+    KSExcelPackageRelsWriter::writeToFolder(folder, &error);
+    KSExcelContentTypesWriter::writeToFolder(folder, sheetCount_, &error);
+    KSExcelAppPropertiesWriter::writeToFolder(folder, sheetCount_, info, &error);
+    KSExcelCorePropertiesWriter::writeToFolder(folder, info, std::time(nullptr), &error);
+    buildRelationships();
+    KSExcelWorkbookRelsWriter::writeToFolder(folder, relationships_.get(),
+                                             sheetRelationshipIds_.get(), &error);
+    moveMedia();
+    ensureDirectory(pathIn(folder, "/xl").c_str());
+    if (!sharedStrings_->endDocument() && error.empty()) {
+        error = "Could not write \"" + pathIn(folder, "/xl/sharedStrings.xml") + "\"";
+    }
+    if (!style_->writeToFolder(folder) && error.empty()) {
+        error = "Could not write \"" + pathIn(folder, "/xl/styles.xml") + "\"";
+    }
+    KSExcelThemeWriter::writeToFolder(folder, nullptr, &error);
+    KSExcelWorkbookWriter::writeToFolder(folder, sheetRelationshipIds_.get(), &error);
+    if (mergedSheetWriter_) {
+        mergedSheetWriter_->writeSheetXML(&error);
+    } else {
+        writeMissingSheets(&error);
+    }
+    removePath(pathIn(folder, "/tempMedia").c_str());
+    if (!error.empty()) {
+        recordFailure(error);
+    }
+    if (!isOK()) {
+        return false;
+    }
+    if (!KSZipPackager::zipFolder(folder, outputPath_.get(), &error)) {
+        recordFailure(error);
+        return false;
+    }
+    return true;
+}
+
+bool KSExcelDocument::finishCSV()
+{
+    KSString* folder = workFolder_.get();
+    std::string error;
+    if (mergedSheetWriter_ && !mergedSheetWriter_->writeCSV(&error)) {
+        recordFailure(error);
+    }
+    removePath(pathIn(folder, "/tempMedia").c_str());
+    if (!isOK()) {
+        return false;
+    }
+    // The folder was private while it was built; the result gets the permissions of any
+    // folder the user creates.
+    ::chmod(folder->cString(), 0777 & ~processUmask());
+    // The folder was built under its hidden name; only the complete result gets the
+    // output's name.
+    if (!KSSecureFile::renamePath(folder->cString(), outputPath_->cString(), &error)) {
+        recordFailure(error);
+        return false;
+    }
+    ownsWorkFolder_ = false;
+    return true;
+}
+
+bool KSExcelDocument::packetZipFileIfNeed()
+{
+    if (finished_) {
+        return false;
+    }
+    finished_ = true;
+    if (!ownsWorkFolder_) {
+        recordFailure("Could not write \"" + outputPath_->stdString() + "\"");
+        return false;
+    }
+    KSAutoReleasePoolScope pool;
+    if (!ensureDirectory(workFolder_.get())) {
+        recordFailure("Could not create the folder \"" + workFolder_->stdString() + "\"");
+    }
+    if (mergedSheetWriter_) {
+        // Pages still parked here wait for a page that never came (it failed); they go in
+        // in page order instead of being lost.
+        std::lock_guard<std::mutex> guard(lock_);
+        mergePendingPagesLocked(true);
+    }
+    bool ok = isXlsx() ? finishWorkbook() : finishCSV();
+    if (ownsWorkFolder_) {
+        // Never leaves a half-built result behind: the workbook's parts are in the archive
+        // by now, and a failed CSV result must not appear at all.
+        removePath(workFolder_->cString());
+        ownsWorkFolder_ = false;
+    }
+    return ok && isOK();
+}

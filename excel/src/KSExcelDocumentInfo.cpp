@@ -1,0 +1,31 @@
+#include "excel/KSExcelDocumentInfo.h"
+
+#include <mutex>
+
+namespace
+{
+std::mutex& infoLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+KSExcelDocumentInfo& sharedInfo()
+{
+    static KSExcelDocumentInfo info;
+    return info;
+}
+} // namespace
+
+void KSExcelDocumentInfo::install(const char* company, const char* lastModifiedBy)
+{
+    std::lock_guard<std::mutex> guard(infoLock());
+    sharedInfo().company = company ? company : "";
+    sharedInfo().lastModifiedBy = lastModifiedBy ? lastModifiedBy : "";
+}
+
+KSExcelDocumentInfo KSExcelDocumentInfo::current()
+{
+    std::lock_guard<std::mutex> guard(infoLock());
+    return sharedInfo();
+}

@@ -1,0 +1,399 @@
+#include "excel/KSExcelSharedStrings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSColor.h"
+#include "KSFoundation/KSFileUtils.h"
+#include "KSFoundation/KSRef.h"
+#include "KSFoundation/KSString.h"
+#include "KSFoundation/KSXMLFileWriter.h"
+#include "analysis/KSExcelOutputSettings.h"
+#include "analysis/KSExcelRunText.h"
+#include "analysis/KSExcelRunTextProperty.h"
+#include "analysis/KSExcelStringItem.h"
+#include "excel/KSWorksheetWriter.h"
+
+namespace
+{
+const char* const kXMLNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr double kSmallestFontSize = 6.0;
+constexpr double kUniformFontSize = 10.0;
+// Runs further apart than this (in points) are separated by a blank in the cell text.
+constexpr float kWordGap = 1.0f;
+
+bool isWhiteSpaceByte(unsigned char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' ||
+           byte == '\f';
+}
+
+// Decodes the UTF-8 sequence at text[0..length); returns its byte length (at least 1) and
+// the code point, or U+FFFD for a malformed, overlong or surrogate sequence.
+int decodeUTF8(const unsigned char* text, int32_t length, uint32_t* codePoint)
+{
+    const unsigned char lead = text[0];
+    int count = 0;
+    uint32_t value = 0;
+    uint32_t smallest = 0;
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        count = 2;
+        value = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        count = 3;
+        value = lead & 0x0F;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        count = 4;
+        value = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        *codePoint = 0xFFFD;
+        return 1;
+    }
+    if (count > length) {
+        *codePoint = 0xFFFD;
+        return 1;
+    }
+    for (int i = 1; i < count; ++i) {
+        if ((text[i] & 0xC0) != 0x80) {
+            *codePoint = 0xFFFD;
+            return 1;
+        }
+        value = (value << 6) | (text[i] & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        *codePoint = 0xFFFD;
+        return 1;
+    }
+    *codePoint = value;
+    return count;
+}
+
+bool isHexDigit(unsigned char byte)
+{
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') ||
+           (byte >= 'A' && byte <= 'F');
+}
+
+// True when text[i..] starts with "_xHHHH_", which a spreadsheet program would decode.
+bool startsEscapePattern(const unsigned char* text, int32_t length, int32_t i)
+{
+    return i + 7 <= length && text[i] == '_' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+           isHexDigit(text[i + 2]) && isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) &&
+           isHexDigit(text[i + 5]) && text[i + 6] == '_';
+}
+
+// Code points XML 1.0 cannot carry, written as _xHHHH_ instead.
+bool needsEscape(uint32_t codePoint)
+{
+    if (codePoint < 0x20) {
+        return codePoint != '\t' && codePoint != '\n' && codePoint != '\r';
+    }
+    return codePoint == 0xFFFE || codePoint == 0xFFFF;
+}
+
+void appendUTF8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out += char(codePoint);
+    } else if (codePoint < 0x800) {
+        out += char(0xC0 | (codePoint >> 6));
+        out += char(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += char(0xE0 | (codePoint >> 12));
+        out += char(0x80 | ((codePoint >> 6) & 0x3F));
+        out += char(0x80 | (codePoint & 0x3F));
+    } else {
+        out += char(0xF0 | (codePoint >> 18));
+        out += char(0x80 | ((codePoint >> 12) & 0x3F));
+        out += char(0x80 | ((codePoint >> 6) & 0x3F));
+        out += char(0x80 | (codePoint & 0x3F));
+    }
+}
+
+unsigned colorByte(float component)
+{
+    return static_cast<unsigned>(static_cast<int32_t>(component * 255.0f)) & 0xFFu;
+}
+} // namespace
+
+KSExcelSharedStrings::KSExcelSharedStrings(KSString* workFolder)
+    : workFolder_(workFolder), pendingItems_(new KSArray())
+{
+    if (workFolder_) {
+        workFolder_->retain();
+    }
+}
+
+KSExcelSharedStrings::~KSExcelSharedStrings()
+{
+    if (writer_) {
+        writer_->release();
+    }
+    pendingItems_->release();
+    if (workFolder_) {
+        workFolder_->release();
+    }
+}
+
+bool KSExcelSharedStrings::openWriter()
+{
+    std::lock_guard<std::mutex> guard(writeLock_);
+    if (writer_) {
+        return writer_->isOK();
+    }
+    if (!workFolder_ || workFolder_->length() == 0) {
+        writerFailed_ = true;
+        return false;
+    }
+    const std::string folder = workFolder_->stdString() + "/xl";
+    if (!ensureDirectory(folder.c_str())) {
+        writerFailed_ = true;
+        return false;
+    }
+    const std::string path = folder + "/sharedStrings.xml";
+    auto writer = ksMake<KSXMLFileWriter>(path.c_str());
+    if (!writer->isOK()) {
+        writerFailed_ = true;
+        return false;
+    }
+    writer->writeStartDocument();
+    writer->writeStartElement(nullptr, "sst");
+    writer->writeAttribute(nullptr, "xmlns", KSWorksheetWriter::kMainNamespace);
+    writer_ = writer.detach();
+    return writer_->isOK();
+}
+
+int32_t KSExcelSharedStrings::addStringItem(KSExcelStringItem* item)
+{
+    if (!item) {
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    count_ += 1;
+    pendingItems_->addObject(item);
+    return count_ - 1;
+}
+
+bool KSExcelSharedStrings::flush()
+{
+    // Taking the write lock first keeps two flushes in index order: the one that takes its
+    // items out first also writes them first.
+    std::lock_guard<std::mutex> writeGuard(writeLock_);
+    KSRef<KSArray> items;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (pendingItems_->count() == 0) {
+            return false;
+        }
+        items = KSRef<KSArray>::adopt(pendingItems_);
+        pendingItems_ = new KSArray();
+    }
+    if (!writer_) {
+        return false;
+    }
+    for (int32_t i = 0; i < items->count(); ++i) {
+        writeStringItem(writer_, items->objectAtIndexAs<KSExcelStringItem>(i));
+    }
+    return writer_->isOK();
+}
+
+bool KSExcelSharedStrings::endDocument()
+{
+    flush();
+    std::lock_guard<std::mutex> writeGuard(writeLock_);
+    if (!writer_) {
+        return false;
+    }
+    writer_->writeEndElement();
+    const bool written = writer_->writeEndDocument();
+    writer_->release();
+    writer_ = nullptr;
+    return written && !writerFailed_;
+}
+
+int32_t KSExcelSharedStrings::count() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return count_;
+}
+
+int32_t KSExcelSharedStrings::pendingCount() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return pendingItems_->count();
+}
+
+bool KSExcelSharedStrings::hasWriter() const
+{
+    std::lock_guard<std::mutex> guard(writeLock_);
+    return writer_ && writer_->isOK();
+}
+
+void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExcelStringItem* item)
+{
+    writer->writeStartElement(nullptr, "si");
+    bool wroteRun = false;
+    int32_t budget = kMaxCellTextLength;
+    KSArray* runs = item ? item->runs() : nullptr;
+    const int32_t runCount = runs ? runs->count() : 0;
+
+    if (runCount == 1) {
+        wroteRun = writeRun(writer, runs->objectAtIndexAs<KSExcelRunText>(0), true, true, &budget);
+    } else if (runCount > 1) {
+        // A run listed twice in a row is written once.
+        int32_t last = runCount - 1;
+        while (last > 0 && runs->objectAtIndex(last) == runs->objectAtIndex(last - 1)) {
+            --last;
+        }
+        const KSExcelRunText* previous = nullptr;
+        for (int32_t i = 0; i <= last; ++i) {
+            auto* run = runs->objectAtIndexAs<KSExcelRunText>(i);
+            if (run == previous) {
+                continue;
+            }
+            const bool isFirst = previous == nullptr;
+            const bool isLast = i == last;
+            if (!isFirst &&
+                std::fabs(run->ctmInfo().left - previous->ctmInfo().right) >= kWordGap) {
+                // Runs that stand apart on the page are read as separate words.
+                auto spaced =
+                    KSRef<KSExcelRunText>::adopt(static_cast<KSExcelRunText*>(run->copy()));
+                spaced->text()->prependBytes(" ", 1);
+                wroteRun |= writeRun(writer, spaced.get(), false, isLast, &budget);
+            } else {
+                wroteRun |= writeRun(writer, run, isFirst, isLast, &budget);
+            }
+            previous = run;
+        }
+    }
+    // An <si> whose runs were all blank still stands for one (empty) string.
+    if (!wroteRun) {
+        writer->writeStartElement(nullptr, "t");
+        writer->writeEndElement();
+    }
+    writer->writeEndElement();
+}
+
+bool KSExcelSharedStrings::writeRun(KSXMLFileWriter* writer, const KSExcelRunText* run,
+                                    bool trimLeading, bool trimTrailing, int32_t* budget)
+{
+    if (!writer || !run) {
+        return false;
+    }
+    const KSString* text = run->text();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text->cString());
+    int32_t start = 0;
+    int32_t end = text->length();
+    if (!bytes) {
+        return false;
+    }
+    // The white-space set is ASCII only, so trimming byte by byte trims whole characters.
+    while (trimLeading && start < end && isWhiteSpaceByte(bytes[start])) {
+        ++start;
+    }
+    while (trimTrailing && end > start && isWhiteSpaceByte(bytes[end - 1])) {
+        --end;
+    }
+    if (start == end || (budget && *budget <= 0)) {
+        return false;
+    }
+    int32_t unitsUsed = 0;
+    const std::string cellText =
+        escapedCellText(text->cString() + start, end - start, budget ? *budget : -1, &unitsUsed);
+    if (cellText.empty()) {
+        return false;
+    }
+    if (budget) {
+        *budget -= unitsUsed;
+    }
+
+    const ExcelOptions options = KSExcelOutputSettings::options();
+    const bool uniform = options.formatStyle == KSExcelOutputSettings::UniformFormatting;
+    const KSExcelRunTextProperty* property = run->property();
+    const double size = options.formatStyle == KSExcelOutputSettings::KeepFormatting
+                            ? std::max(property->fontSize(), kSmallestFontSize)
+                            : kUniformFontSize;
+    const KSColor* color = property->color();
+    const KSString* fontName = property->fontName();
+    const char* name =
+        uniform || !fontName || fontName->length() == 0 ? "Arial" : fontName->cString();
+
+    writer->writeStartElement(nullptr, "r");
+    writer->writeStartElement(nullptr, "rPr");
+    writer->writeStartElement(nullptr, "sz");
+    writer->writeAttributeFormat("val", "%0.0f", size);
+    writer->writeEndElement();
+    writer->writeStartElement(nullptr, "color");
+    writer->writeAttributeFormat("rgb", "FF%02x%02x%02x", colorByte(color ? color->red() : 0),
+                                 colorByte(color ? color->green() : 0),
+                                 colorByte(color ? color->blue() : 0));
+    writer->writeEndElement();
+    writer->writeStartElement(nullptr, "rFont");
+    writer->writeAttribute(nullptr, "val", name);
+    writer->writeEndElement();
+    // Uniform formatting means no bold or italic, in the text as in the cell's font.
+    if (property->isBold() && !uniform) {
+        writer->writeStartElement(nullptr, "b");
+        writer->writeAttributeFormat("val", "%d", 1);
+        writer->writeEndElement();
+    }
+    if (property->isItalic() && !uniform) {
+        writer->writeStartElement(nullptr, "i");
+        writer->writeAttributeFormat("val", "%d", 1);
+        writer->writeEndElement();
+    }
+    writer->writeEndElement();
+    writer->writeStartElement(nullptr, "t");
+    writer->writeAttribute(kXMLNamespace, "space", "preserve");
+    writer->writeCharacters(cellText.c_str(), int32_t(cellText.size()));
+    writer->writeEndElement();
+    writer->writeEndElement();
+    return true;
+}
+
+std::string KSExcelSharedStrings::escapedCellText(const char* text, int32_t length,
+                                                  int32_t maxUnits, int32_t* unitsUsed)
+{
+    std::string out;
+    int32_t units = 0;
+    if (text && length > 0) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+        out.reserve(size_t(length));
+        int32_t i = 0;
+        while (i < length) {
+            uint32_t codePoint = 0;
+            const int sequence = decodeUTF8(bytes + i, length - i, &codePoint);
+            const int32_t needed = codePoint >= 0x10000 ? 2 : 1;
+            if (maxUnits >= 0 && units + needed > maxUnits) {
+                break;
+            }
+            units += needed;
+            if (needsEscape(codePoint)) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "_x%04X_", unsigned(codePoint));
+                out += escape;
+            } else if (startsEscapePattern(bytes, length, i)) {
+                // The underscore itself is escaped, so the reader shows "_xHHHH_" as typed.
+                out += "_x005F_";
+            } else if (sequence == 1 && bytes[i] >= 0x80) {
+                // A byte that is not UTF-8 would make the whole part unreadable.
+                appendUTF8(out, 0xFFFD);
+            } else {
+                out.append(text + i, size_t(sequence));
+            }
+            i += sequence;
+        }
+    }
+    if (unitsUsed) {
+        *unitsUsed = units;
+    }
+    return out;
+}

@@ -1,0 +1,5 @@
+#include "excel/KSExcelStyleBorder.h"
+
+KSExcelStyleBorder::KSExcelStyleBorder() = default;
+
+KSExcelStyleBorder::~KSExcelStyleBorder() = default;

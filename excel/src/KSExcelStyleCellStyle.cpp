@@ -1,0 +1,5 @@
+#include "excel/KSExcelStyleCellStyle.h"
+
+KSExcelStyleCellStyle::KSExcelStyleCellStyle() = default;
+
+KSExcelStyleCellStyle::~KSExcelStyleCellStyle() = default;

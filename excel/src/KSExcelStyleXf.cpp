@@ -1,0 +1,5 @@
+#include "excel/KSExcelStyleXf.h"
+
+KSExcelStyleXf::KSExcelStyleXf() = default;
+
+KSExcelStyleXf::~KSExcelStyleXf() = default;

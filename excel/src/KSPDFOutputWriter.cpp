@@ -1,0 +1,3 @@
+#include "excel/KSPDFOutputWriter.h"
+
+KSPDFOutputWriter::~KSPDFOutputWriter() = default;

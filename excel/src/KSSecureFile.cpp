@@ -1,0 +1,100 @@
+#include "KSSecureFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+void setError(std::string* error, const std::string& text)
+{
+    if (error && error->empty()) {
+        *error = text;
+    }
+}
+
+FILE* openWithFlags(const char* path, int flags, std::string* error)
+{
+    if (!path || !*path) {
+        setError(error, "Could not open a file without a name");
+        return nullptr;
+    }
+    int fd = ::open(path, flags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        setError(error, KSSecureFile::describe("create", path, errno));
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        int saved = errno;
+        ::close(fd);
+        setError(error, KSSecureFile::describe("open", path, saved));
+    }
+    return file;
+}
+} // namespace
+
+bool KSSecureFile::createPrivateFolder(const char* path, std::string* error)
+{
+    if (!path || !*path) {
+        setError(error, "Could not create a folder without a name");
+        return false;
+    }
+    if (::mkdir(path, 0700) != 0) {
+        setError(error, describe("create the folder", path, errno));
+        return false;
+    }
+    return true;
+}
+
+FILE* KSSecureFile::openForWriting(const char* path, std::string* error)
+{
+    return openWithFlags(path, O_TRUNC, error);
+}
+
+FILE* KSSecureFile::createNew(const char* path, std::string* error)
+{
+    return openWithFlags(path, O_EXCL, error);
+}
+
+bool KSSecureFile::closeChecked(FILE* file, const char* path, std::string* error)
+{
+    if (!file) {
+        return false;
+    }
+    bool ok = ::ferror(file) == 0;
+    int saved = errno;
+    if (::fclose(file) != 0) {
+        saved = errno;
+        ok = false;
+    }
+    if (!ok) {
+        setError(error, describe("write", path, saved ? saved : EIO));
+    }
+    return ok;
+}
+
+bool KSSecureFile::renamePath(const char* from, const char* to, std::string* error)
+{
+    if (::rename(from, to) != 0) {
+        setError(error, describe("move the result to", to, errno));
+        return false;
+    }
+    return true;
+}
+
+std::string KSSecureFile::describe(const char* what, const char* path, int errorNumber)
+{
+    std::string text = "Could not ";
+    text += what;
+    text += " \"";
+    text += path ? path : "";
+    text += "\"";
+    if (errorNumber != 0) {
+        text += ": ";
+        text += std::strerror(errorNumber);
+    }
+    return text;
+}

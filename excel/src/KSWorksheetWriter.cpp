@@ -1,0 +1,193 @@
+#include "excel/KSWorksheetWriter.h"
+
+#include <string>
+
+#include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSFileUtils.h"
+#include "KSFoundation/KSRef.h"
+#include "KSFoundation/KSString.h"
+#include "KSFoundation/KSXMLFileWriter.h"
+#include "analysis/KSExcelCell.h"
+#include "analysis/KSExcelColumn.h"
+#include "analysis/KSExcelMergedCell.h"
+#include "analysis/KSExcelOutputSettings.h"
+#include "analysis/KSExcelPage.h"
+#include "analysis/KSExcelPoint.h"
+#include "analysis/KSExcelRow.h"
+#include "analysis/KSExcelStringItem.h"
+
+const char* const KSWorksheetWriter::kMainNamespace =
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char* const KSWorksheetWriter::kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+namespace
+{
+// Rows are written this high (points) when the page's own heights are not kept.
+const char* const kUniformRowHeight = "13.5";
+
+bool keepsFormatting()
+{
+    return KSExcelOutputSettings::formatStyle() == KSExcelOutputSettings::KeepFormatting;
+}
+
+void writeRowWithStyle(KSXMLFileWriter* writer, const KSExcelRow* row, bool keepFormatting)
+{
+    writer->writeStartElement(nullptr, "row");
+    writer->writeAttributeFormat("r", "%d", row->number());
+    writer->writeAttribute(nullptr, "spans", row->spans());
+    if (keepFormatting) {
+        writer->writeAttributeFormat("ht", "%0.2f", double(row->frame().size.height) * 1.2);
+    } else {
+        writer->writeAttribute(nullptr, "ht", kUniformRowHeight);
+    }
+    writer->writeAttributeFormat("customHeight", "%d", row->customHeight() != 0 ? 1 : 0);
+    KSArray* cells = row->cells();
+    for (int32_t i = 0; i < cells->count(); ++i) {
+        KSWorksheetWriter::writeCell(writer, cells->objectAtIndexAs<KSExcelCell>(i));
+    }
+    writer->writeEndElement();
+}
+} // namespace
+
+bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page)
+{
+    if (!page || !page->folderPath() || page->folderPath()->length() == 0) {
+        return false;
+    }
+    const std::string folder = page->folderPath()->stdString() + "/xl/worksheets";
+    if (!ensureDirectory(folder.c_str())) {
+        return false;
+    }
+    const std::string path = folder + "/sheet" + std::to_string(page->pageIndex()) + ".xml";
+    auto writer = ksMake<KSXMLFileWriter>(path.c_str());
+    const bool keepFormatting = keepsFormatting();
+
+    writer->setPrefix("r", kRelationshipsNamespace);
+    writer->writeStartDocument();
+    writer->writeStartElement(nullptr, "worksheet");
+    writer->writeAttribute(nullptr, "xmlns", kMainNamespace);
+
+    writer->writeStartElement(nullptr, "sheetViews");
+    writer->writeStartElement(nullptr, "sheetView");
+    // Only the first sheet is selected: several selected tabs would open the workbook with
+    // its sheets grouped, and typing into one would change them all.
+    if (page->pageIndex() <= 1) {
+        writer->writeAttribute(nullptr, "tabSelected", "1");
+    }
+    writer->writeAttribute(nullptr, "workbookViewId", "0");
+    writer->writeStartElement(nullptr, "selection");
+    writer->writeAttribute(nullptr, "activeCell", "A1");
+    writer->writeAttribute(nullptr, "sqref", "A1");
+    writer->writeEndElement();
+    writer->writeEndElement();
+    writer->writeEndElement();
+
+    writer->writeStartElement(nullptr, "sheetFormatPr");
+    writer->writeAttribute(nullptr, "defaultRowHeight", "18.000000");
+    writer->writeAttribute(nullptr, "defaultColWidth", "15.000000");
+    writer->writeEndElement();
+
+    if (keepFormatting) {
+        writeColumns(writer.get(), page->columns());
+    }
+
+    writer->writeStartElement(nullptr, "sheetData");
+    KSArray* rows = page->rows();
+    for (int32_t i = 0; i < rows->count(); ++i) {
+        writeRowWithStyle(writer.get(), rows->objectAtIndexAs<KSExcelRow>(i), keepFormatting);
+    }
+    writer->writeEndElement();
+
+    writeMergeCells(writer.get(), page->mergedCells());
+
+    const KSExcelPageMargins& margins = page->pageMargins();
+    writer->writeStartElement(nullptr, "pageMargins");
+    writer->writeAttributeFormat("left", "%0.0f", double(margins.left));
+    writer->writeAttributeFormat("right", "%0.0f", double(margins.right));
+    writer->writeAttributeFormat("top", "%0.0f", double(margins.top));
+    writer->writeAttributeFormat("bottom", "%0.0f", double(margins.bottom));
+    writer->writeAttributeFormat("header", "%0.0f", double(margins.header));
+    writer->writeAttributeFormat("footer", "%0.0f", double(margins.footer));
+    writer->writeEndElement();
+
+    writer->writeEndElement();
+    return writer->writeEndDocument();
+}
+
+void KSWorksheetWriter::writeColumns(KSXMLFileWriter* writer, const KSArray* columns)
+{
+    if (!writer || !columns || columns->count() == 0) {
+        return;
+    }
+    writer->writeStartElement(nullptr, "cols");
+    for (int32_t i = 0; i < columns->count(); ++i) {
+        writeColumn(writer, columns->objectAtIndexAs<KSExcelColumn>(i));
+    }
+    writer->writeEndElement();
+}
+
+void KSWorksheetWriter::writeColumn(KSXMLFileWriter* writer, const KSExcelColumn* column)
+{
+    if (!writer || !column) {
+        return;
+    }
+    writer->writeStartElement(nullptr, "col");
+    writer->writeAttributeFormat("min", "%d", column->number());
+    writer->writeAttributeFormat("max", "%d", column->number());
+    writer->writeAttribute(nullptr, "bestFit", "1");
+    writer->writeAttributeFormat("customWidth", "%d", column->customWidth() != 0 ? 1 : 0);
+    // About 5.5 points per character of the default font, plus one for the cell padding.
+    writer->writeAttributeFormat("width", "%0.2f", double(column->frame().size.width) / 5.5 + 1.0);
+    writer->writeEndElement();
+}
+
+void KSWorksheetWriter::writeRow(KSXMLFileWriter* writer, const KSExcelRow* row)
+{
+    if (!writer || !row) {
+        return;
+    }
+    writeRowWithStyle(writer, row, keepsFormatting());
+}
+
+void KSWorksheetWriter::writeCell(KSXMLFileWriter* writer, const KSExcelCell* cell)
+{
+    if (!writer || !cell || !cell->stringItem()) {
+        return;
+    }
+    const KSExcelStringItem* item = cell->stringItem();
+    writer->writeStartElement(nullptr, "c");
+    writer->writeAttribute(nullptr, "r",
+                           KSExcelPoint::cellReference(item->row(), item->column()).c_str());
+    if (cell->styleIndex() != -1) {
+        writer->writeAttributeFormat("s", "%d", cell->styleIndex());
+    }
+    writer->writeAttribute(nullptr, "t", cell->type());
+    if (!cell->hasNoValue() && cell->value()->length() > 0) {
+        writer->writeStartElement(nullptr, "v");
+        writer->writeCharacters(cell->value());
+        writer->writeEndElement();
+    }
+    writer->writeEndElement();
+}
+
+void KSWorksheetWriter::writeMergeCells(KSXMLFileWriter* writer, const KSArray* mergedCells)
+{
+    if (!writer || !mergedCells || mergedCells->count() == 0) {
+        return;
+    }
+    writer->writeStartElement(nullptr, "mergeCells");
+    for (int32_t i = 0; i < mergedCells->count(); ++i) {
+        const auto* range = mergedCells->objectAtIndexAs<KSExcelMergedCell>(i);
+        if (!range->from() || !range->to()) {
+            continue;
+        }
+        const std::string ref =
+            KSExcelPoint::cellReference(range->from()->row(), range->from()->column()) + ":" +
+            KSExcelPoint::cellReference(range->to()->row(), range->to()->column());
+        writer->writeStartElement(nullptr, "mergeCell");
+        writer->writeAttribute(nullptr, "ref", ref.c_str());
+        writer->writeEndElement();
+    }
+    writer->writeEndElement();
+}

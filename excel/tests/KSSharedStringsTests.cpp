@@ -1,0 +1,373 @@
+// Shared strings: indices, the <si> written for each item, texts a spreadsheet program can
+// read back unchanged, and flushes that neither block adding nor lose the index order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSColor.h"
+#include "KSFoundation/KSRef.h"
+#include "KSFoundation/KSString.h"
+#include "KSFoundation/KSXMLFileWriter.h"
+#include "KSPartTestSupport.h"
+#include "analysis/KSExcelOutputSettings.h"
+#include "analysis/KSExcelRunText.h"
+#include "analysis/KSExcelRunTextProperty.h"
+#include "analysis/KSExcelStringItem.h"
+#include "excel/KSExcelSharedStrings.h"
+
+namespace
+{
+struct RunSpec
+{
+    std::string text;
+    float left;
+    float right;
+};
+
+KSRef<KSExcelRunText> makeRun(const std::string& text, float left = 0, float right = 10)
+{
+    auto run = ksMake<KSExcelRunText>();
+    KSString value(text.data(), int32_t(text.size()));
+    run->setText(&value);
+    run->property()->setFontName(ksMake<KSString>("Times", -1).get());
+    run->property()->setFontSize(11.0);
+    run->property()->setColor(ksMake<KSColor>(1.0f, 0.5f, 0.0f, 1.0f).get());
+    run->ctmInfo().left = left;
+    run->ctmInfo().right = right;
+    return run;
+}
+
+KSRef<KSExcelStringItem> makeItem(const std::vector<RunSpec>& runs)
+{
+    auto item = ksMake<KSExcelStringItem>();
+    for (const RunSpec& spec : runs) {
+        item->runs()->addObject(makeRun(spec.text, spec.left, spec.right).get());
+    }
+    return item;
+}
+
+// The text of each <si> as a reader sees it: its <t> texts joined.
+std::vector<std::string> siTexts(const pugi::xml_document& part)
+{
+    std::vector<std::string> texts;
+    for (pugi::xml_node si : part.child("sst").children("si")) {
+        std::string text;
+        for (const pugi::xpath_node& t : si.select_nodes(".//t")) {
+            text += t.node().text().get();
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+class KSSharedStringsTest : public testing::Test
+{
+protected:
+    void SetUp() override { KSExcelOutputSettings::reset(); }
+    void TearDown() override { KSExcelOutputSettings::reset(); }
+
+    KSRef<KSExcelSharedStrings> openStrings()
+    {
+        auto strings =
+            ksMake<KSExcelSharedStrings>(ksMake<KSString>(folder_.path().c_str(), -1).get());
+        EXPECT_TRUE(strings->openWriter());
+        return strings;
+    }
+    std::string partPath() const { return folder_ / "xl/sharedStrings.xml"; }
+
+    ScratchFolder folder_;
+};
+} // namespace
+
+TEST_F(KSSharedStringsTest, SmallPartIsWrittenExactly)
+{
+    auto strings = openStrings();
+    EXPECT_EQ(strings->addStringItem(makeItem({{"  A & B ", 0, 10}}).get()), 0);
+    EXPECT_EQ(strings->addStringItem(makeItem({{" ", 0, 10}}).get()), 1);
+    EXPECT_TRUE(strings->flush());
+    EXPECT_TRUE(strings->endDocument());
+
+    const std::string run = "\n\t\t<r>"
+                            "\n\t\t\t<rPr>"
+                            "\n\t\t\t\t<sz val=\"11\"/>"
+                            "\n\t\t\t\t<color rgb=\"FFff7f00\"/>"
+                            "\n\t\t\t\t<rFont val=\"Times\"/>"
+                            "\n\t\t\t</rPr>"
+                            "\n\t\t\t<t xml:space=\"preserve\">A &amp; B</t>"
+                            "\n\t\t</r>";
+    const std::string expected =
+        partHeader() +
+        "\n<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "\n\t<si>" +
+        run +
+        "\n\t</si>"
+        "\n\t<si>"
+        "\n\t\t<t/>"
+        "\n\t</si>"
+        "\n</sst>";
+    EXPECT_EQ(readFileBytes(partPath()), expected);
+}
+
+TEST_F(KSSharedStringsTest, RunsAreJoinedTrimmedAndStyled)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<RunSpec> runs;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"one run trimmed at both ends", {{" \tTotal \n", 0, 10}}, "Total"},
+        {"0.5 apart: joined", {{"12", 0, 10}, {"34", 10.5f, 20}}, "1234"},
+        {"1.0 apart: a blank", {{"12", 0, 10}, {"34", 11, 20}}, "12 34"},
+        {"overlap by 2: a blank", {{"ab", 0, 10}, {"cd", 8, 20}}, "ab cd"},
+        {"inner blanks kept, outer trimmed",
+         {{" a ", 0, 10}, {" b ", 10, 20}, {" c ", 20, 30}},
+         "a  b  c"},
+        {"blank runs vanish", {{"  ", 0, 10}, {"x", 10, 20}}, "x"},
+        {"all runs blank", {{"  ", 0, 10}, {" ", 10, 20}}, ""},
+        {"control characters escaped", {{"a\x01\x1f\tb", 0, 10}}, "a_x0001__x001F_\tb"},
+        {"a typed escape is protected", {{"_x0041_ and _xZZ_", 0, 10}}, "_x005F_x0041_ and _xZZ_"},
+        {"invalid bytes replaced", {{"a\xff\xc3(b", 0, 10}}, "a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
+        {"CJK and markup",
+         {{"\xE6\x97\xA5\xE6\x9C\xAC <b>\"x\"", 0, 10}},
+         "\xE6\x97\xA5\xE6\x9C\xAC <b>\"x\""},
+    };
+    auto strings = openStrings();
+    for (const Case& c : cases) {
+        strings->addStringItem(makeItem(c.runs).get());
+    }
+    // The same run listed twice in a row is written once.
+    auto twice = ksMake<KSExcelStringItem>();
+    auto run = makeRun("once", 0, 10);
+    twice->runs()->addObject(run.get());
+    twice->runs()->addObject(run.get());
+    strings->addStringItem(twice.get());
+    ASSERT_TRUE(strings->endDocument());
+
+    pugi::xml_document part = parsePart(partPath());
+    const std::vector<std::string> texts = siTexts(part);
+    ASSERT_EQ(texts.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(texts[i], cases[i].text) << cases[i].what;
+    }
+    EXPECT_EQ(texts.back(), "once");
+
+    // The spacing blank goes in front of the later run, which then keeps it.
+    pugi::xml_node spaced = part.child("sst").child("si").next_sibling().next_sibling();
+    EXPECT_STREQ(spaced.child("r").next_sibling("r").child("t").text().get(), " 34");
+    EXPECT_STREQ(spaced.child("r").child("t").attribute("xml:space").value(), "preserve");
+}
+
+TEST_F(KSSharedStringsTest, RunPropertiesFollowTheFormatStyle)
+{
+    struct Case
+    {
+        int32_t formatStyle;
+        double size;
+        const char* sz;
+        const char* font;
+        bool boldWritten;
+    };
+    const Case cases[] = {
+        {0, 14.0, "14", "Times", true},
+        {0, 3.0, "6", "Times", true},
+        {1, 14.0, "10", "Times", true},
+        {2, 14.0, "10", "Arial", false},
+    };
+    for (const Case& c : cases) {
+        ExcelOptions options;
+        options.formatStyle = c.formatStyle;
+        KSExcelOutputSettings::install(",", &options);
+        ScratchFolder folder;
+        auto strings =
+            ksMake<KSExcelSharedStrings>(ksMake<KSString>(folder.path().c_str(), -1).get());
+        ASSERT_TRUE(strings->openWriter());
+        auto item = makeItem({{"x", 0, 1}});
+        auto* property = item->runs()->objectAtIndexAs<KSExcelRunText>(0)->property();
+        property->setFontSize(c.size);
+        property->setBold(true);
+        property->setItalic(true);
+        property->setColor(ksMake<KSColor>(0.2f, 0.4f, 1.0f, 1.0f).get());
+        strings->addStringItem(item.get());
+        ASSERT_TRUE(strings->endDocument());
+
+        pugi::xml_document part = parsePart(folder / "xl/sharedStrings.xml");
+        pugi::xml_node rPr = part.child("sst").child("si").child("r").child("rPr");
+        EXPECT_STREQ(rPr.child("sz").attribute("val").value(), c.sz) << c.formatStyle;
+        // trunc(0.2 * 255) = 51, trunc(0.4 * 255) = 102, lower-case hexadecimal.
+        EXPECT_STREQ(rPr.child("color").attribute("rgb").value(), "FF3366ff") << c.formatStyle;
+        EXPECT_STREQ(rPr.child("rFont").attribute("val").value(), c.font) << c.formatStyle;
+        EXPECT_EQ(!rPr.child("b").empty(), c.boldWritten) << c.formatStyle;
+        EXPECT_EQ(!rPr.child("i").empty(), c.boldWritten) << c.formatStyle;
+        // The elements come in the order sz, color, rFont, b, i.
+        std::string order;
+        for (pugi::xml_node child : rPr.children()) {
+            order += std::string(child.name()) + " ";
+        }
+        EXPECT_EQ(order, c.boldWritten ? "sz color rFont b i " : "sz color rFont ");
+    }
+}
+
+// A cell holds at most 32,767 UTF-16 units: longer texts are cut, never inside a character,
+// and the limit covers all runs of one cell together.
+TEST_F(KSSharedStringsTest, LongTextsAreCutToWhatACellHolds)
+{
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
+    std::string emoji = "a";
+    for (int i = 0; i < 16384; ++i) {
+        emoji += smile;
+    }
+    auto strings = openStrings();
+    strings->addStringItem(makeItem({{std::string(40000, 'x'), 0, 10}}).get());
+    strings->addStringItem(makeItem({{emoji, 0, 10}}).get());
+    strings->addStringItem(
+        makeItem({{std::string(20000, 'a'), 0, 10}, {std::string(20000, 'b'), 10, 20}}).get());
+    strings->addStringItem(makeItem({{std::string(32767, 'y'), 0, 10}}).get());
+    ASSERT_TRUE(strings->endDocument());
+
+    const std::vector<std::string> texts = siTexts(parsePart(partPath()));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], std::string(32767, 'x'));
+    // 1 + 16383 * 2 = 32767 units: the 16,384th emoji does not fit.
+    std::string expectedEmoji = "a";
+    for (int i = 0; i < 16383; ++i) {
+        expectedEmoji += smile;
+    }
+    EXPECT_EQ(texts[1], expectedEmoji);
+    EXPECT_EQ(texts[2], std::string(20000, 'a') + std::string(12767, 'b'));
+    EXPECT_EQ(texts[3], std::string(32767, 'y'));
+
+    int32_t units = 0;
+    EXPECT_EQ(KSExcelSharedStrings::escapedCellText("\x01\x02", 2, 1, &units), "_x0001_");
+    EXPECT_EQ(units, 1);
+}
+
+TEST_F(KSSharedStringsTest, IndicesAndFlushesWithAndWithoutAWriter)
+{
+    // Without a writer (a CSV conversion): indices still count up and a flush still empties
+    // the list, so no item stays in memory; the part is reported missing.
+    auto csv = ksMake<KSExcelSharedStrings>(ksMake<KSString>(folder_.path().c_str(), -1).get());
+    EXPECT_FALSE(csv->flush());
+    EXPECT_EQ(csv->addStringItem(makeItem({{"a", 0, 1}}).get()), 0);
+    EXPECT_EQ(csv->addStringItem(makeItem({{"b", 0, 1}}).get()), 1);
+    EXPECT_EQ(csv->addStringItem(nullptr), -1);
+    EXPECT_EQ(csv->pendingCount(), 2);
+    EXPECT_FALSE(csv->flush());
+    EXPECT_EQ(csv->pendingCount(), 0);
+    EXPECT_EQ(csv->count(), 2);
+    EXPECT_FALSE(csv->endDocument());
+    EXPECT_FALSE(fileExists(partPath().c_str()));
+
+    // A part that cannot be opened: a folder stands where the file should be.
+    ASSERT_TRUE(createDirectories(partPath().c_str()));
+    auto blocked = ksMake<KSExcelSharedStrings>(ksMake<KSString>(folder_.path().c_str(), -1).get());
+    EXPECT_FALSE(blocked->openWriter());
+    EXPECT_FALSE(blocked->hasWriter());
+    EXPECT_EQ(blocked->addStringItem(makeItem({{"a", 0, 1}}).get()), 0);
+    EXPECT_FALSE(blocked->endDocument());
+    EXPECT_FALSE(ksMake<KSExcelSharedStrings>(nullptr)->openWriter());
+}
+
+// Workers add items while others flush: the n-th <si> of the part is the item given index n.
+TEST_F(KSSharedStringsTest, ConcurrentAddsAndFlushesKeepTheIndexOrder)
+{
+    auto strings = openStrings();
+    constexpr int kThreads = 4;
+    constexpr int kItems = 300;
+    std::mutex mapLock;
+    std::map<int32_t, std::string> textOfIndex;
+
+    auto worker = [&](int thread) {
+        for (int i = 0; i < kItems; ++i) {
+            const std::string text = "t" + std::to_string(thread) + "-" + std::to_string(i);
+            const int32_t index = strings->addStringItem(makeItem({{text, 0, 1}}).get());
+            {
+                std::lock_guard<std::mutex> guard(mapLock);
+                textOfIndex[index] = text;
+            }
+            if (i % 7 == 0) {
+                strings->flush();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(worker, t);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ASSERT_TRUE(strings->endDocument());
+
+    const std::vector<std::string> texts = siTexts(parsePart(partPath()));
+    ASSERT_EQ(texts.size(), size_t(kThreads * kItems));
+    ASSERT_EQ(textOfIndex.size(), texts.size());
+    for (const auto& entry : textOfIndex) {
+        EXPECT_EQ(texts[size_t(entry.first)], entry.second) << "index " << entry.first;
+    }
+}
+
+// A flush that waits for a slow disk must not hold up workers adding items. The run below
+// stalls the flush while it writes (the writer copies a run to put a blank in front of it),
+// standing in for a disk write that takes long.
+namespace
+{
+class StallingRun : public KSExcelRunText
+{
+public:
+    std::promise<void> entered;
+    std::shared_future<void> mayGoOn;
+
+    KSObject* copy() const override
+    {
+        const_cast<StallingRun*>(this)->entered.set_value();
+        mayGoOn.wait();
+        return KSExcelRunText::copy();
+    }
+};
+} // namespace
+
+TEST_F(KSSharedStringsTest, AddingDoesNotWaitForAFlushThatIsWriting)
+{
+    auto strings = openStrings();
+    std::promise<void> releaseFlush;
+    auto stalling = ksMake<StallingRun>();
+    stalling->mayGoOn = releaseFlush.get_future().share();
+    KSString text("slow", -1);
+    stalling->setText(&text);
+    stalling->ctmInfo().left = 20;
+    stalling->ctmInfo().right = 30;
+    std::future<void> flushWriting = stalling->entered.get_future();
+
+    auto item = makeItem({{"first", 0, 10}});
+    item->runs()->addObject(stalling.get());
+    EXPECT_EQ(strings->addStringItem(item.get()), 0);
+
+    std::thread flusher([&] { strings->flush(); });
+    flushWriting.wait();
+    // The flush is now writing, with the pending items already taken out.
+    EXPECT_EQ(strings->pendingCount(), 0);
+    auto added = std::async(std::launch::async, [&] {
+        return strings->addStringItem(makeItem({{"late", 0, 1}}).get());
+    });
+    const bool returned = added.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "addStringItem waited for the flush's writes";
+    releaseFlush.set_value();
+    flusher.join();
+    EXPECT_EQ(added.get(), 1);
+    EXPECT_EQ(strings->pendingCount(), 1);
+    ASSERT_TRUE(strings->endDocument());
+
+    const std::vector<std::string> texts = siTexts(parsePart(partPath()));
+    const std::vector<std::string> expected = {"first slow", "late"};
+    EXPECT_EQ(texts, expected);
+}
