@@ -1,0 +1,152 @@
+#include "pdfscan/XPDFDocument.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <ErrorCodes.h>
+#include <PDFDoc.h>
+#include <goo/GooString.h>
+
+#include "KSFoundation/KSAutoReleasePool.h"
+#include "pdfscan/XPDFGlobalParams.h"
+
+namespace
+{
+KSRef<KSString> retained(const KSString* text)
+{
+    return KSRef<KSString>::retain(const_cast<KSString*>(text));
+}
+
+std::optional<std::string> passwordBytes(const KSString* text)
+{
+    if (!text || text->length() == 0) {
+        return std::nullopt;
+    }
+    return std::string(text->cString(), static_cast<size_t>(text->length()));
+}
+
+// The text as Latin-1 bytes when it holds a character above U+007F and none above U+00FF;
+// otherwise nothing (the UTF-8 bytes are then the only sensible form).
+std::optional<std::string> latin1Form(const std::optional<std::string>& utf8)
+{
+    if (!utf8) {
+        return std::nullopt;
+    }
+    const std::string& s = *utf8;
+    std::string out;
+    bool nonAscii = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < s.size() &&
+                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            out.push_back(static_cast<char>(((b & 0x03) << 6) |
+                                            (static_cast<unsigned char>(s[i + 1]) & 0x3F)));
+            nonAscii = true;
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!nonAscii) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<GooString> coreString(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::optional<GooString>(std::in_place, *text);
+}
+
+std::unique_ptr<PDFDoc> openDocument(const KSString* path, const std::optional<std::string>& owner,
+                                     const std::optional<std::string>& user)
+{
+    return std::make_unique<PDFDoc>(std::make_unique<GooString>(path->cString(), path->length()),
+                                    coreString(owner), coreString(user));
+}
+} // namespace
+
+XPDFDocument::XPDFDocument(const KSString* filePath, const KSString* configPath,
+                           const KSString* ownerPassword, const KSString* userPassword)
+    : filePath_(retained(filePath)), configPath_(retained(configPath)),
+      ownerPassword_(retained(ownerPassword)), userPassword_(retained(userPassword))
+{
+    if (!filePath) {
+        std::fputs("error, strPdfFile == NULL.\n", stderr);
+        return;
+    }
+    if (!XPDFGlobalParamsAreInitialized()) {
+        KSAutoReleasePoolScope pool;
+        KSString* defaultPath = XPDFDefaultConfigPath();
+        _XPDFInitializeGlobalParams(defaultPath ? defaultPath->cString() : "");
+    }
+
+    std::optional<std::string> owner = passwordBytes(ownerPassword);
+    std::optional<std::string> user = passwordBytes(userPassword);
+    // A password typed by the user may be the user password or the owner password; the
+    // core tries the owner field only as the owner password, so hand it over as both.
+    if (!user && owner) {
+        user = owner;
+    }
+    pdfDoc_ = openDocument(filePath, owner, user);
+    if (pdfDoc_->isOk() || pdfDoc_->getErrorCode() != errEncrypted) {
+        return;
+    }
+    std::optional<std::string> owner1 = latin1Form(owner);
+    std::optional<std::string> user1 = latin1Form(user);
+    if (owner1 || user1) {
+        auto retry = openDocument(filePath, owner1 ? owner1 : owner, user1 ? user1 : user);
+        if (retry->isOk()) {
+            pdfDoc_ = std::move(retry);
+        }
+    }
+}
+
+XPDFDocument::~XPDFDocument() = default;
+
+bool XPDFDocument::isOk() const
+{
+    return pdfDoc_ && pdfDoc_->isOk();
+}
+
+int XPDFDocument::errorCode() const
+{
+    if (!pdfDoc_) {
+        return -1;
+    }
+    return pdfDoc_->isOk() ? 0 : pdfDoc_->getErrorCode();
+}
+
+int32_t XPDFDocument::numberOfPages() const
+{
+    if (!isOk()) {
+        return 0;
+    }
+    return pdfDoc_->getNumPages();
+}
+
+Page* XPDFDocument::pageAtIndex(int32_t n) const
+{
+    if (!isOk() || n < 1 || n > pdfDoc_->getNumPages()) {
+        return nullptr;
+    }
+    return pdfDoc_->getPage(n);
+}
+
+void XPDFDocument::releasePageAtIndex(int32_t)
+{
+    // The core offers no way to free one page: its page objects live until the document is
+    // destroyed.
+}
+
+XPDFDocument* XPDFDocument::copyForThread() const
+{
+    return new XPDFDocument(filePath_.get(), configPath_.get(), ownerPassword_.get(),
+                            userPassword_.get());
+}
