@@ -13,6 +13,7 @@ packages=(
     libfontconfig-dev libpng-dev
     qt6-base-dev xvfb xauth
     qpdf python3-openpyxl
+    libreoffice-calc-nogui
     fonts-dejavu-core
 )
 
