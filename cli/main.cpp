@@ -1,38 +1,44 @@
 // tablewright: the command-line converter.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "CommandLineOptions.h"
+#include "ConvertCommand.h"
 #include "DumpGlyphs.h"
-
-namespace
-{
-void printUsage(FILE* out)
-{
-    std::fprintf(out,
-                 "Usage: tablewright [options] FILE.pdf...\n"
-                 "       tablewright --dump-glyphs [--pages RANGE] [--password TEXT]\n"
-                 "                   [--count-only] FILE.pdf\n"
-                 "  --dump-glyphs  print every glyph of the pages as one JSON object per line\n"
-                 "  --help       show this help\n"
-                 "  --version    show the version\n");
-}
-} // namespace
+#include "DumpGrid.h"
+#include "KSFoundation/KSAutoReleasePool.h"
+#include "ProgressReporter.h"
 
 int main(int argc, char** argv)
 {
+    KSAutoReleasePoolScope pool;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dump-glyphs") == 0) {
             return runDumpGlyphs(argc - i - 1, argv + i + 1, stdout, stderr);
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("tablewright %s\n", TW_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage(stdout);
-            return 0;
+        if (std::strcmp(argv[i], "--dump-grid") == 0) {
+            return runDumpGrid(argc - i - 1, argv + i + 1, stdout, stderr);
         }
     }
-    printUsage(stderr);
-    return 2;
+
+    CommandLineOptions options;
+    std::string error;
+    if (!options.parse(argc - 1, argv + 1, &error)) {
+        std::fprintf(stderr, "tablewright: %s\nTry 'tablewright --help'.\n", error.c_str());
+        return ConvertCommand::ExitBadArguments;
+    }
+    if (options.action == CommandLineOptions::Action::Help) {
+        std::fputs(CommandLineOptions::usage(), stdout);
+        return ConvertCommand::ExitSuccess;
+    }
+    if (options.action == CommandLineOptions::Action::Version) {
+        std::printf("tablewright %s\n", TW_VERSION);
+        return ConvertCommand::ExitSuccess;
+    }
+
+    ProgressReporter reporter(stdout, stderr, ProgressReporter::modeFor(stdout, options.quiet),
+                              ProgressReporter::terminalWidth(stdout));
+    ConvertCommand command(options, &reporter);
+    return command.run();
 }

@@ -15,6 +15,7 @@ packages=(
     qpdf python3-openpyxl
     libreoffice-calc-nogui
     fonts-dejavu-core
+    fonts-wqy-zenhei
 )
 
 missing=()

@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
 # Builds Tablewright and runs every test: the normal build, then the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Installs missing packages first.
+# (The converter's tests under ThreadSanitizer: scripts/test-tsan.sh.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# run_suite DIR "CTEST-ARGS" [CMAKE-ARGS...] [-- TARGETS...]
 run_suite() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    local dir=$1 ctest_args=$2
+    shift 2
+    local cmake_args=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do cmake_args+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    cmake -S . -B "$dir" -G Ninja "${cmake_args[@]}" >/dev/null
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
+    else
+        cmake --build "$dir" -j "$jobs"
+    fi
+    # shellcheck disable=SC2086
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" $ctest_args
 }
 
 echo "== Tests (RelWithDebInfo) =="
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON
+run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON

@@ -44,11 +44,36 @@ std::string pathIn(const KSString* folder, const char* relative)
 // The work folder beside the output: "." and the output's file name.
 KSString* workFolderFor(const KSString* outputPath)
 {
-    KSString* folder = outputPath->stringByDeletingLastPathComponent();
     KSString* name = outputPath->lastPathComponent();
     // A bare file name lives in the current folder, not in the root folder.
-    const char* base = folder->length() > 0 ? folder->cString() : ".";
-    return KSString::stringWithFormat("%s/.%s", base, name->cString());
+    if (outputPath->indexOfCharacter('/') < 0) {
+        return KSString::stringWithFormat("./.%s", name->cString());
+    }
+    KSString* folder = outputPath->stringByDeletingLastPathComponent();
+    return KSString::stringWithFormat("%s/.%s", folder->cString(), name->cString());
+}
+
+// Creates the private work folder at `preferred`, or, when something already stands there
+// (a user's own file or folder, or the leftovers of an interrupted run), at the same name
+// with a random suffix. Nothing that already exists is ever removed or written into.
+// Returns the folder created, or null with `error` set.
+KSString* createWorkFolder(KSString* preferred, std::string* error)
+{
+    if (KSSecureFile::createPrivateFolder(preferred->cString(), error)) {
+        return preferred;
+    }
+    struct stat existing;
+    for (int attempt = 0; attempt < 16 && ::lstat(preferred->cString(), &existing) == 0;
+         ++attempt) {
+        char suffix[9];
+        randomText(suffix, 8);
+        KSString* candidate = KSString::stringWithFormat("%s.%s", preferred->cString(), suffix);
+        if (KSSecureFile::createPrivateFolder(candidate->cString(), error)) {
+            error->clear();
+            return candidate;
+        }
+    }
+    return nullptr;
 }
 
 // The process's file-creation mask, read without changing it (other threads may be
@@ -84,22 +109,21 @@ KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount)
     media_ = ksMake<KSArray>();
     sheetRelationshipIds_ = ksMake<KSArray>();
     style_ = ksMake<KSExcelStyle>();
-    sharedStrings_ = ksMake<KSExcelSharedStrings>(workFolder_.get());
 
-    // A stale work folder from an interrupted run goes first. The folder is then created
-    // new and private: if anything appears at its name meanwhile, we stop rather than
-    // write into something that is not ours.
+    // The folder is created new and private; whatever already stands at its name is left
+    // alone (it may be a user's own ".report.xlsx"), and another name is taken instead.
     if (outputPath_->length() == 0) {
         recordFailure("Could not write the result: no output path given");
-    } else if (!removePath(workFolder_->cString())) {
-        recordFailure("Could not remove the old work folder \"" + workFolder_->stdString() + "\"");
     } else {
         std::string error;
-        ownsWorkFolder_ = KSSecureFile::createPrivateFolder(workFolder_->cString(), &error);
-        if (!ownsWorkFolder_) {
+        if (KSString* created = createWorkFolder(workFolder_.get(), &error)) {
+            workFolder_ = KSRef<KSString>::retain(created);
+            ownsWorkFolder_ = true;
+        } else {
             recordFailure(error);
         }
     }
+    sharedStrings_ = ksMake<KSExcelSharedStrings>(workFolder_.get());
 
     KSString* sheetPath;
     if (isXlsx()) {
@@ -422,6 +446,15 @@ bool KSExcelDocument::finishCSV()
     }
     ownsWorkFolder_ = false;
     return true;
+}
+
+void KSExcelDocument::discard()
+{
+    if (ownsWorkFolder_) {
+        removePath(workFolder_->cString());
+        ownsWorkFolder_ = false;
+    }
+    finished_ = true;
 }
 
 bool KSExcelDocument::packetZipFileIfNeed()

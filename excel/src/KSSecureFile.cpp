@@ -1,6 +1,7 @@
 #include "KSSecureFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,7 +79,9 @@ bool KSSecureFile::closeChecked(FILE* file, const char* path, std::string* error
 
 bool KSSecureFile::renamePath(const char* from, const char* to, std::string* error)
 {
-    if (::rename(from, to) != 0) {
+    // The output name was free when the job chose it; whatever appeared there since (a
+    // user's file, a link) is kept, and the job fails instead of replacing it.
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
         setError(error, describe("move the result to", to, errno));
         return false;
     }

@@ -26,8 +26,8 @@ public:
     // failed, so a short write on a full disk is never taken for a complete file.
     static bool closeChecked(FILE* file, const char* path, std::string* error);
 
-    // Renames without replacing a folder that is not empty (rename's own rule). False with
-    // *error set on failure.
+    // Renames `from` to `to` only when nothing stands at `to` (never replaces a file, a
+    // folder or a link). False with *error set on failure.
     static bool renamePath(const char* from, const char* to, std::string* error);
 
     // "Could not <what> \"<path>\": <reason of errno>".

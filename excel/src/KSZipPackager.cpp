@@ -197,9 +197,10 @@ bool KSZipPackager::addFileToZip(void* archive, const char* filePath, const char
     }
 
     bool ok = true;
-    std::vector<char> buffer(kChunkSize);
+    // On the stack: one workbook adds a thousand parts and more, each through this buffer.
+    char buffer[kChunkSize];
     for (;;) {
-        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -211,7 +212,7 @@ bool KSZipPackager::addFileToZip(void* archive, const char* filePath, const char
         if (got == 0) {
             break;
         }
-        if (zipWriteInFileInZip(archive, buffer.data(), static_cast<unsigned>(got)) != ZIP_OK) {
+        if (zipWriteInFileInZip(archive, buffer, static_cast<unsigned>(got)) != ZIP_OK) {
             setError(error, std::string("Could not write \"") + filePath + "\" into the workbook");
             ok = false;
             break;

@@ -5,6 +5,7 @@
 
 #include "KSExcelOutputTestSupport.h"
 #include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSFileUtils.h"
 #include "KSFoundation/KSString.h"
 #include "analysis/KSExcelOutputSettings.h"
@@ -258,15 +259,16 @@ TEST_F(ExcelDocument, csvResultIsAFolderOfSheets)
                                    u"row two\r\n"));
 }
 
-TEST_F(ExcelDocument, staleWorkFolderIsReplacedWithoutFollowingLinks)
+TEST_F(ExcelDocument, whateverStandsAtTheWorkFolderNameIsLeftAlone)
 {
-    // Left by an interrupted run, with a link to a file that is not ours.
-    std::string stale = scratch.file(".report.xlsx");
-    createDirectories((stale + "/xl").c_str());
-    writeFile(stale + "/xl/old.xml", "old");
+    // A user's own folder that happens to carry the work folder's name, with a link to a
+    // file that is not ours.
+    std::string users = scratch.file(".report.xlsx");
+    createDirectories((users + "/xl").c_str());
+    writeFile(users + "/xl/old.xml", "old");
     std::string victim = scratch.file("victim.txt");
     writeFile(victim, "keep me");
-    ASSERT_EQ(symlink(victim.c_str(), (stale + "/xl/link.xml").c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), (users + "/xl/link.xml").c_str()), 0);
     // And a link planted where the work folder of a second output goes.
     std::string victimFolder = scratch.file("victim");
     createDirectories(victimFolder.c_str());
@@ -275,23 +277,51 @@ TEST_F(ExcelDocument, staleWorkFolderIsReplacedWithoutFollowingLinks)
 
     KSRef<KSString> output = outputPath("report.xlsx");
     KSRef<KSString> other = outputPath("other.xlsx");
+    KSRef<KSString> dropped = outputPath("dropped.xlsx");
     {
         KSExcelDocument document(output.get(), 1);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
-        EXPECT_FALSE(exists(stale + "/xl/old.xml"));
+        EXPECT_STRNE(document.workFolder()->cString(), users.c_str());
         KSExcelDocument second(other.get(), 1);
         ASSERT_TRUE(second.isOK()) << second.errorMessage();
-        struct stat info;
-        ASSERT_EQ(lstat(scratch.file(".other.xlsx").c_str(), &info), 0);
-        EXPECT_TRUE(S_ISDIR(info.st_mode));
         ASSERT_TRUE(document.packetZipFileIfNeed()) << document.errorMessage();
         ASSERT_TRUE(second.packetZipFileIfNeed()) << second.errorMessage();
+
+        // A discarded result takes only its own folder with it.
+        KSExcelDocument third(dropped.get(), 1);
+        ASSERT_TRUE(third.isOK()) << third.errorMessage();
+        std::string thirdFolder = third.workFolder()->stdString();
+        EXPECT_TRUE(exists(thirdFolder));
+        third.discard();
+        EXPECT_FALSE(exists(thirdFolder));
     }
+    EXPECT_EQ(readFile(users + "/xl/old.xml"), "old");
     EXPECT_EQ(readFile(victim), "keep me");
     EXPECT_EQ(readFile(victimFolder + "/data.txt"), "keep me too");
     EXPECT_EQ(listFolder(victimFolder), std::vector<std::string>{"data.txt"});
+    EXPECT_FALSE(exists(scratch.file("dropped.xlsx")));
     std::string described;
     EXPECT_EQ(describeWithOpenpyxl(scratch.file("report.xlsx"), &described), 0) << described;
+    EXPECT_EQ(describeWithOpenpyxl(scratch.file("other.xlsx"), &described), 0) << described;
+}
+
+TEST(ExcelDocumentPaths, bareOutputNameWorksInTheCurrentFolder)
+{
+    KSAutoReleasePoolScope pool;
+    char folderTemplate[] = "/tmp/tw-bare-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folderTemplate), 0);
+    {
+        KSRef<KSString> bare = ksMake<KSString>("bare.xlsx", -1);
+        KSExcelDocument document(bare.get(), 1);
+        EXPECT_TRUE(document.isOK()) << document.errorMessage();
+        EXPECT_STREQ(document.workFolder()->cString(), "./.bare.xlsx");
+        document.discard();
+    }
+    ASSERT_EQ(chdir(previous), 0);
+    removePath(folderTemplate);
 }
 
 TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)

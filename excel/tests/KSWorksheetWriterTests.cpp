@@ -147,6 +147,40 @@ TEST_F(KSWorksheetWriterTest, PageIsWrittenExactly)
 }
 
 // Only keeping the page's formatting writes column widths and row heights.
+TEST_F(KSWorksheetWriterTest, CellReferencesUseBijectiveColumnLetters)
+{
+    struct Case
+    {
+        int32_t row;
+        int32_t column;
+        const char* reference;
+    };
+    // No zero digit: Z is 26, AA follows it, ZZ is 702, XFD the last column a sheet holds.
+    const Case cases[] = {
+        {1, 1, "A1"},
+        {3, 26, "Z3"},
+        {7, 27, "AA7"},
+        {2, 52, "AZ2"},
+        {9, 53, "BA9"},
+        {1, 702, "ZZ1"},
+        {1, 703, "AAA1"},
+        {1048576, 16384, "XFD1048576"},
+        {12, 2147483647, "FXSHRXW12"},
+        // Out-of-range numbers are written as they are: no letters below column 1.
+        {5, 0, "5"},
+        {-3, 2, "B-3"},
+    };
+    for (const Case& c : cases) {
+        auto page = makePage(1);
+        addRow(page.get(), c.row, 10, {{c.column, -1, "n", "1"}});
+        ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+        const std::string sheet = readFileBytes(sheetPath(1));
+        EXPECT_NE(sheet.find(std::string("<c r=\"") + c.reference + "\" t=\"n\">"),
+                  std::string::npos)
+            << c.reference;
+    }
+}
+
 TEST_F(KSWorksheetWriterTest, FormatStyleDecidesWidthsAndHeights)
 {
     struct Case

@@ -64,32 +64,34 @@ TEST(KSZipPackager, archivesEveryFileStoredInNameOrder)
               (std::vector<std::string>{"book.xlsx", "outside.txt", "work"}));
 }
 
-TEST(KSZipPackager, replacesWhatIsAtTheOutputWithoutWritingThroughLinks)
+TEST(KSZipPackager, neverReplacesWhatIsAtTheOutput)
 {
     ScratchFolder scratch;
     std::string folder = scratch.file("work");
     createDirectories(folder.c_str());
     writeFile(folder + "/a.xml", "<a/>");
 
-    // An old archive at the output is replaced, not appended to.
+    // A file that appeared at the output meanwhile is kept; the packaging fails, names the
+    // file and leaves no temporary archive behind.
     std::string output = scratch.file("book.xlsx");
     writeFile(output, std::string(5000, 'x'));
-    ASSERT_TRUE(KSZipPackager::zipFolder(folder.c_str(), output.c_str()));
-    std::vector<ZipEntry> entries = readZip(output);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name, "a.xml");
+    std::string error;
+    EXPECT_FALSE(KSZipPackager::zipFolder(folder.c_str(), output.c_str(), &error));
+    EXPECT_NE(error.find(output), std::string::npos) << error;
+    EXPECT_EQ(readFile(output), std::string(5000, 'x'));
 
-    // A link at the output is replaced by the archive; its target stays as it was.
+    // Nor is a link written through or replaced.
     std::string victim = scratch.file("victim.txt");
     writeFile(victim, "keep me");
     std::string linked = scratch.file("linked.xlsx");
     ASSERT_EQ(symlink(victim.c_str(), linked.c_str()), 0);
-    ASSERT_TRUE(KSZipPackager::zipFolder(folder.c_str(), linked.c_str()));
+    EXPECT_FALSE(KSZipPackager::zipFolder(folder.c_str(), linked.c_str()));
     EXPECT_EQ(readFile(victim), "keep me");
     struct stat info;
     ASSERT_EQ(lstat(linked.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(readZip(linked).size(), 1u);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(listFolder(scratch.path()),
+              (std::vector<std::string>{"book.xlsx", "linked.xlsx", "victim.txt", "work"}));
 }
 
 TEST(KSZipPackager, failuresNameTheFileAndLeaveNothingBehind)

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <ErrorCodes.h>
 #include <PDFDoc.h>
 #include <goo/GooString.h>
+#include <goo/gfile.h>
 
 #include "KSFoundation/KSAutoReleasePool.h"
+#include "XPDFFileStream_private.h"
 #include "pdfscan/XPDFGlobalParams.h"
 
 namespace
@@ -64,18 +67,41 @@ std::optional<GooString> coreString(const std::optional<std::string>& text)
     return std::optional<GooString>(std::in_place, *text);
 }
 
-std::unique_ptr<PDFDoc> openDocument(const KSString* path, const std::optional<std::string>& owner,
-                                     const std::optional<std::string>& user)
+} // namespace
+
+// The files under the core documents, read through XPDFFileStream so that a page scan can
+// cut them off (XPDFFileStream_private.h).
+struct XPDFDocument::Members
 {
-    return std::make_unique<PDFDoc>(std::make_unique<GooString>(path->cString(), path->length()),
-                                    coreString(owner), coreString(user));
+    std::vector<std::unique_ptr<GooFile>> files;
+    std::shared_ptr<XPDFFileStream::Interrupt> interrupt =
+        std::make_shared<XPDFFileStream::Interrupt>();
+};
+
+namespace
+{
+std::unique_ptr<PDFDoc> openDocument(const KSString* path, const std::optional<std::string>& owner,
+                                     const std::optional<std::string>& user,
+                                     std::vector<std::unique_ptr<GooFile>>& files,
+                                     const std::shared_ptr<XPDFFileStream::Interrupt>& interrupt)
+{
+    std::unique_ptr<GooFile> file = GooFile::open(std::string(path->cString(), path->length()));
+    if (!file) {
+        return PDFDoc::ErrorPDFDoc(errOpenFile,
+                                   std::make_unique<GooString>(path->cString(), path->length()));
+    }
+    auto* stream =
+        new XPDFFileStream(file.get(), 0, false, file->size(), Object(objNull), interrupt);
+    files.push_back(std::move(file));
+    return std::make_unique<PDFDoc>(stream, coreString(owner), coreString(user));
 }
 } // namespace
 
 XPDFDocument::XPDFDocument(const KSString* filePath, const KSString* configPath,
                            const KSString* ownerPassword, const KSString* userPassword)
     : filePath_(retained(filePath)), configPath_(retained(configPath)),
-      ownerPassword_(retained(ownerPassword)), userPassword_(retained(userPassword))
+      ownerPassword_(retained(ownerPassword)), userPassword_(retained(userPassword)),
+      m_(std::make_unique<Members>())
 {
     if (!filePath) {
         std::fputs("error, strPdfFile == NULL.\n", stderr);
@@ -94,21 +120,31 @@ XPDFDocument::XPDFDocument(const KSString* filePath, const KSString* configPath,
     if (!user && owner) {
         user = owner;
     }
-    pdfDoc_ = openDocument(filePath, owner, user);
+    pdfDoc_ = openDocument(filePath, owner, user, m_->files, m_->interrupt);
     if (pdfDoc_->isOk() || pdfDoc_->getErrorCode() != errEncrypted) {
         return;
     }
     std::optional<std::string> owner1 = latin1Form(owner);
     std::optional<std::string> user1 = latin1Form(user);
     if (owner1 || user1) {
-        auto retry = openDocument(filePath, owner1 ? owner1 : owner, user1 ? user1 : user);
+        auto retry = openDocument(filePath, owner1 ? owner1 : owner, user1 ? user1 : user,
+                                  m_->files, m_->interrupt);
         if (retry->isOk()) {
             pdfDoc_ = std::move(retry);
         }
     }
 }
 
-XPDFDocument::~XPDFDocument() = default;
+XPDFDocument::~XPDFDocument()
+{
+    // The core document reads its file until it is gone.
+    pdfDoc_.reset();
+}
+
+bool XPDFDocument::wasInterrupted() const
+{
+    return m_->interrupt->happened.load();
+}
 
 bool XPDFDocument::isOk() const
 {

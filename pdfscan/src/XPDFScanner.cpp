@@ -32,7 +32,8 @@
 //   and after the mask the fill opacity is halved when it is below 1.
 //
 // - Cancellation. The core asks the abort query only every few operators, so the device
-//   also asks it before the page and before each glyph.
+//   also asks it before the page and before each glyph; and while the page is displayed,
+//   a set cancel flag makes the document's file read as ended (XPDFFileStream_private.h).
 #include "pdfscan/XPDFScanner.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@
 #include "KSFoundation/KSDictionary.h"
 #include "KSFoundation/KSFileUtils.h"
 #include "KSFoundation/KSString.h"
+#include "XPDFFileStream_private.h"
 #include "XPDFScanner_private.h"
 #include "pdfscan/XPDFFontIdentifier.h"
 #include "pdfscan/XPDFFontInfo.h"
@@ -74,10 +76,14 @@ XPDFScanner::XPDFScanner(XPDFScannerDelegate* delegate, const KSString* workFold
       workFolder_(KSRef<KSString>::retain(const_cast<KSString*>(workFolder))),
       xObjects_(KSRef<KSDictionary>::adopt(new KSDictionary())), m_(std::make_unique<Members>())
 {
-    const char* base = workFolder && workFolder->cString() ? workFolder->cString() : "";
-    mediaFolder_ = KSRef<KSString>::adopt(KSString::newWithFormat("%s/tempMedia", base));
     if (workFolder && workFolder->length() > 0) {
+        mediaFolder_ =
+            KSRef<KSString>::adopt(KSString::newWithFormat("%s/tempMedia", workFolder->cString()));
         ensureDirectory(mediaFolder_.get());
+    } else {
+        // Without a work folder no picture is written: "/tempMedia" would be a folder of
+        // the file system's root.
+        mediaFolder_ = KSRef<KSString>::adopt(new KSString());
     }
 }
 
@@ -114,10 +120,22 @@ int32_t XPDFScanner::scanPageAtIndex(Page* page, int32_t pageIndex, bool skipGra
     m_->messages.clear();
     m_->pageResources = makeScope(page->getResourceDict(), nullptr);
 
+    // Cancelling also cuts off the reads of the document's file: forms and soft masks that
+    // draw one another a few operators at a time never reach the abort query.
+    XPDFFileStream::Interrupt* interrupt = XPDFFileStream::interruptOf(page);
+    if (interrupt) {
+        interrupt->flag.store(cancelFlag_);
+    }
     page->displaySlice(this, 72.0, 72.0, 0, false, true, -1, -1, -1, -1, false,
                        XPDFScanner_Callback_isCancelled, this, annotationDecision, this);
+    if (interrupt) {
+        interrupt->flag.store(nullptr);
+    }
 
     flushPendingFill();
+    m_->glyphText.reset();
+    m_->lastFont = nullptr;
+    m_->lastFontInfo = nullptr;
     m_->fonts.clear();
     m_->saved.clear();
     m_->current = TextFrame();
@@ -243,13 +261,20 @@ XPDFFontInfo* XPDFScanner::fontInfoFor(GfxState* state, const std::shared_ptr<Gf
     if (!font) {
         return nullptr;
     }
+    if (font.get() == m_->lastFont) {
+        return m_->lastFontInfo;
+    }
     auto found = m_->fonts.find(font.get());
     if (found != m_->fonts.end()) {
-        return found->second.get();
+        m_->lastFont = font.get();
+        m_->lastFontInfo = found->second.get();
+        return m_->lastFontInfo;
     }
     auto info = std::make_unique<XPDFFontInfo>(font);
     XPDFFontInfo* result = info.get();
     m_->fonts.emplace(font.get(), std::move(info));
+    m_->lastFont = font.get();
+    m_->lastFontInfo = result;
     xpdf_callBack_didScanFont(state, result, state ? state->getFontSize() : 0.0);
     return result;
 }
@@ -469,11 +494,19 @@ void XPDFScanner::xpdf_callBack_didScanText(GfxState* state, const uint32_t* cod
     if (!delegate_) {
         return;
     }
-    KSRef<KSString> text = KSRef<KSString>::adopt(new KSString(buffer, length));
+    // A glyph costs no allocation when the delegate kept nothing of the previous one (an
+    // empty text always gets a new object: it has no buffer at all).
+    KSString* text = m_->glyphText.get();
+    if (text && length > 0 && text->length() > 0 && text->retainCount() == 1) {
+        text->setString(nullptr);
+        text->appendBytes(buffer, length);
+    } else {
+        m_->glyphText = KSRef<KSString>::adopt(new KSString(buffer, length));
+        text = m_->glyphText.get();
+    }
     XPDFTextEvent event;
     fillEvent(state, &event);
-    delegate_->didScanText(this, &event, text.get(), static_cast<float>(dx),
-                           static_cast<float>(dy));
+    delegate_->didScanText(this, &event, text, static_cast<float>(dx), static_cast<float>(dy));
 }
 
 void XPDFScanner::fillEvent(GfxState* state, XPDFTextEvent* event)

@@ -158,6 +158,12 @@ struct XPDFScanner::Members
     std::shared_ptr<const xpdfscan::ResourceScope> pageResources;
     // One record per core font object, holding the font alive for the page's scan.
     std::unordered_map<const GfxFont*, std::unique_ptr<XPDFFontInfo>> fonts;
+    // The record asked for last: glyphs come in long runs of one font.
+    const GfxFont* lastFont = nullptr;
+    XPDFFontInfo* lastFontInfo = nullptr;
+    // The text object of the last glyph, used again for the next one when the delegate
+    // kept no reference to it.
+    KSRef<KSString> glyphText;
     XPDFFontIdentifier ownIdentifier;
     XPDFFontIdentifier* identifier = &ownIdentifier;
 

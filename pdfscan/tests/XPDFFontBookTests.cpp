@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace
@@ -154,5 +157,138 @@ TEST(FontBook, walksFamiliesAndFacesInByteOrder)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->stdString(), "Alpha A");
 }
+
+// The whole table as text, families and faces in order, for comparisons.
+std::string dump(const std::vector<XPDFFontBook::Family>& catalogue)
+{
+    std::string text;
+    for (const auto& family : catalogue) {
+        text += "[" + family.name + "]";
+        for (const auto& face : family.faces) {
+            text += "{" + face.fullName + "|" + face.wordName + "|" + face.postScriptName + "}";
+        }
+    }
+    return text;
+}
+
+std::string readCatalogueFile()
+{
+    const char* source = std::getenv("TW_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/pdfscan/data/FontBook.plist",
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(FontBook, compiledInCatalogueIsReadAsThePropertyListReaderReadsIt)
+{
+    const std::string bytes = readCatalogueFile();
+    ASSERT_GT(bytes.size(), 100000u) << "TW_SOURCE_DIR must name the source tree";
+    const auto general = XPDFFontBook::parseCatalogueWithPlistReader(bytes.data(), bytes.size());
+    ASSERT_GT(general.size(), 300u);
+    EXPECT_EQ(dump(XPDFFontBook::parseCatalogue(bytes.data(), bytes.size())), dump(general));
+    EXPECT_EQ(dump(XPDFFontBook::catalogue()), dump(general));
+}
+
+struct CatalogueCase
+{
+    const char* what;
+    std::string plist;
+    // The table expected, as dump() writes it.
+    const char* expected;
+};
+
+std::string face(const char* key, const std::string& fullName)
+{
+    return "<key>" + std::string(key) + "</key><dict><key>Full name</key>" + fullName +
+           "<key>Word name</key><string>W</string><key>PostScript name</key><string>P</string>"
+           "</dict>";
+}
+
+std::string plist(const std::string& body, const char* prolog = "")
+{
+    return std::string(prolog) + "<plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+}
+
+class FontBookCatalogueReadingTest : public ::testing::TestWithParam<CatalogueCase>
+{
+};
+
+// Plain lists are read directly, anything else by the property-list reader: either way the
+// table is the one the property-list rules give.
+TEST_P(FontBookCatalogueReadingTest, givesThePropertyListReadersTable)
+{
+    const CatalogueCase& c = GetParam();
+    const auto quick = XPDFFontBook::parseCatalogue(c.plist.data(), c.plist.size());
+    const auto general =
+        XPDFFontBook::parseCatalogueWithPlistReader(c.plist.data(), c.plist.size());
+    EXPECT_EQ(dump(quick), c.expected) << c.what;
+    EXPECT_EQ(dump(general), c.expected) << c.what;
+}
+
+const char kDeclaration[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+    "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FontBookCatalogueReadingTest,
+    ::testing::Values(
+        CatalogueCase{"plain, sorted by key",
+                      plist("<key>B</key><dict>" + face("y", "<string>B y</string>") +
+                                face("x", "<string>B x</string>") +
+                                "</dict>\n\t<key>A</key><dict/>",
+                            kDeclaration),
+                      "[A][B]{B x|W|P}{B y|W|P}"},
+        CatalogueCase{
+            "character reference",
+            plist("<key>A</key><dict>" + face("a", "<string>A &amp; B</string>") + "</dict>"),
+            "[A]{A & B|W|P}"},
+        CatalogueCase{
+            "CDATA section",
+            plist("<key>A</key><dict>" + face("a", "<string><![CDATA[x<y]]></string>") + "</dict>"),
+            "[A]{x<y|W|P}"},
+        CatalogueCase{"blank text is dropped",
+                      plist("<key>A</key><dict>" + face("a", "<string> \t</string>") + "</dict>"),
+                      "[A]{|W|P}"},
+        CatalogueCase{"empty string element",
+                      plist("<key>A</key><dict>" + face("a", "<string/>") + "</dict>"),
+                      "[A]{|W|P}"},
+        CatalogueCase{
+            "line ends made line feeds",
+            plist("<key>A</key><dict>" + face("a", "<string>a\r\nb</string>") + "</dict>"),
+            "[A]{a\nb|W|P}"},
+        CatalogueCase{"repeated family: the last wins",
+                      plist("<key>A</key><dict>" + face("a", "<string>1</string>") +
+                            "</dict><key>A</key><dict>" + face("a", "<string>2</string>") +
+                            "</dict>"),
+                      "[A]{2|W|P}"},
+        CatalogueCase{"repeated name in a face: the last wins",
+                      plist("<key>A</key><dict><key>a</key><dict><key>Full name</key>"
+                            "<string>1</string><key>Full name</key><string>2</string></dict>"
+                            "</dict>"),
+                      "[A]{2||}"},
+        CatalogueCase{"values that are not dictionaries are skipped",
+                      plist("<key>S</key><string>s</string><key>A</key><dict><key>x</key>"
+                            "<string>x</string>" +
+                            face("a", "<string>a</string>") + "</dict>"),
+                      "[A]{a|W|P}"},
+        CatalogueCase{"other value types in a face",
+                      plist("<key>A</key><dict><key>a</key><dict><key>Full name</key>"
+                            "<integer>7</integer><key>Word name</key><string>w</string></dict>"
+                            "</dict>"),
+                      "[A]{|w|}"},
+        CatalogueCase{
+            "comments",
+            plist("<!-- c --><key>A</key><dict>" + face("a", "<string>a</string>") + "</dict>"),
+            "[A]{a|W|P}"},
+        CatalogueCase{"Latin-1 declaration",
+                      plist("<key>A</key><dict>" + face("a", "<string>\xE9</string>") + "</dict>",
+                            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+                      "[A]{\xC3\xA9|W|P}"},
+        CatalogueCase{"stray text in a dictionary makes the list unreadable",
+                      plist("<key>A</key><dict/>stray"), ""},
+        CatalogueCase{"a key without a value makes the list unreadable", plist("<key>A</key>"), ""},
+        CatalogueCase{"a NUL byte ends the text",
+                      plist("<key>A</key><dict/><key>B" + std::string(1, '\0') + "</key><dict/>"),
+                      ""}));
 
 } // namespace

@@ -335,6 +335,41 @@ TEST(XPDFTextEventTest, ToUnicodeSequencesAreCleanedUp)
     expectGlyphs(recorder.glyphs, want, "ToUnicode");
 }
 
+// The scanner hands each glyph's text to the delegate and lets go of it after the call: a
+// text the delegate keeps must keep its value while later glyphs arrive.
+TEST(XPDFTextEventTest, TextsTheDelegateKeepsStayUnchanged)
+{
+    class Keeper : public Recorder
+    {
+    public:
+        std::vector<KSRef<KSString>> kept;
+        void didScanText(XPDFScanner* scanner, const XPDFTextEvent* e, KSString* text, float dx,
+                         float dy) override
+        {
+            Recorder::didScanText(scanner, e, text, dx, dy);
+            if (glyphs.size() % 2 == 1) {
+                kept.push_back(KSRef<KSString>::retain(text));
+            }
+        }
+    };
+    KSAutoReleasePoolScope pool;
+    Keeper keeper;
+    ASSERT_EQ(testpdf::scanBytes(
+                  "keep.pdf",
+                  testpdf::onePage("BT /F1 10 Tf 72 700 Td (ABCDE) Tj ET", kFontResources), keeper),
+              XPDFScanner::kStatusFinished);
+    ASSERT_EQ(keeper.glyphs.size(), 5u);
+    std::string delivered;
+    for (const Glyph& glyph : keeper.glyphs) {
+        delivered += glyph.text;
+    }
+    EXPECT_EQ(delivered, "ABCDE");
+    ASSERT_EQ(keeper.kept.size(), 3u);
+    EXPECT_EQ(keeper.kept[0]->stdString(), "A");
+    EXPECT_EQ(keeper.kept[1]->stdString(), "C");
+    EXPECT_EQ(keeper.kept[2]->stdString(), "E");
+}
+
 TEST(XPDFTextEventTest, ActualTextArrivesBeforeTheSpanGlyphs)
 {
     struct Case

@@ -15,9 +15,9 @@
 //   if (!document.packetZipFileIfNeed()) { /* failed; nothing left at outputPath */ }
 //
 // The work folder is "." followed by the output's file name, beside the output (for
-// /out/report.xlsx it is /out/.report.xlsx). It is created new with mode 0700: a stale one
-// from an interrupted run is removed first (links inside are removed, never followed),
-// and creation fails when something appears there meanwhile. A workbook is zipped from it
+// /out/report.xlsx it is /out/.report.xlsx). It is created new with mode 0700; when
+// something already stands at that name (a user's own file, or what an interrupted run
+// left), it is left alone and the folder takes the name with a random suffix instead. A workbook is zipped from it
 // under a temporary name and renamed to the output path when complete; a CSV result is the
 // work folder itself, renamed to the output path. Any failure along the way ends the
 // conversion as failed, with a message naming the file, and leaves nothing at the output
@@ -134,6 +134,10 @@ public:
     // false, errorMessage() naming the file) nothing is left at the output path and the
     // work folder is removed.
     bool packetZipFileIfNeed();
+    // Gives up an unfinished result: removes the work folder this document created (never
+    // anything it did not create). Safe to call more than once; after packetZipFileIfNeed
+    // it does nothing.
+    void discard();
 
 private:
     void recordFailure(const std::string& message);

@@ -20,7 +20,8 @@ class KSZipPackager
 {
 public:
     // Archives every regular file below `folder` (symbolic links and empty folders give no
-    // entry) into a new archive at `outputFile`, replacing what is there. True when the
+    // entry) into a new archive at `outputFile`, which must not exist: anything found there
+    // is kept and the packaging fails. True when the
     // archive holds every file and at least one entry. On any failure (a file that cannot
     // be read or added, an output that cannot be created, no file at all) returns false,
     // removes the temporary archive, leaves the output path as it was and, when `error` is

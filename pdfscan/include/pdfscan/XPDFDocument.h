@@ -61,10 +61,19 @@ public:
     // The core document (owned by this object); null when filePath was missing.
     PDFDoc* pdfDoc() const { return pdfDoc_.get(); }
 
+    // True once a page scan was stopped by cutting off the reads of the file (see
+    // XPDFScanner): the core may then have given up on objects it could not read, so later
+    // pages are only sound in a document opened again (copyForThread).
+    bool wasInterrupted() const;
+
 private:
+    struct Members;
+
     KSRef<KSString> filePath_;
     KSRef<KSString> configPath_;
     KSRef<KSString> ownerPassword_;
     KSRef<KSString> userPassword_;
+    // The open files under the core documents; destroyed after them.
+    std::unique_ptr<Members> m_;
     std::unique_ptr<PDFDoc> pdfDoc_;
 };

@@ -43,6 +43,9 @@ public:
     // Builds the tables from property-list bytes (for tests); an unreadable list or one of
     // the wrong shape gives an empty table.
     static std::vector<Family> parseCatalogue(const char* bytes, size_t size);
+    // parseCatalogue through the general property-list reader alone. parseCatalogue reads
+    // plain lists (such as the compiled-in one) directly, which gives the same table.
+    static std::vector<Family> parseCatalogueWithPlistReader(const char* bytes, size_t size);
     static std::vector<Substitute> parseSubstitutes(const char* bytes, size_t size);
 
     // The lookups over given tables (the free functions below use the compiled-in ones).

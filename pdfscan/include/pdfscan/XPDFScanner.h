@@ -45,7 +45,8 @@ public:
     // Stores the delegate (not retained; may be null: events are then computed and
     // dropped) and the cancel flag (not owned; non-zero means stop; may be null outside a
     // conversion), retains workFolder and creates workFolder + "/tempMedia" if missing
-    // (a failure is not reported: image files then fail to be written).
+    // (a failure is not reported: image files then fail to be written). Without a work
+    // folder (null or empty) the media folder is empty and no picture is written.
     XPDFScanner(XPDFScannerDelegate* delegate, const KSString* workFolder, const char* cancelFlag);
     ~XPDFScanner() override;
     XPDFScanner(const XPDFScanner&) = delete;

@@ -1,0 +1,57 @@
+// Helpers shared by the layout steps: run lists, the four sort orders, band splitting and
+// the two run merges. Private to the analysis library.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "KSFoundation/KSRef.h"
+#include "analysis/KSExcelRunText.h"
+
+class KSArray;
+
+namespace kslayout
+{
+// Runs borrowed from the arrays (page, bands) or from `Created` that keep them alive.
+using RunList = std::vector<KSExcelRunText*>;
+// Runs built by merging, kept alive until the band arrays hold them.
+using Created = std::vector<KSRef<KSExcelRunText>>;
+
+// The runs of an array, in order (borrowed). Null gives an empty list.
+RunList runsOf(const KSArray* array);
+// Replaces the array's contents with the runs (each retained; runs held only by the array
+// survive the replacement).
+void replaceRuns(KSArray* array, const RunList& runs);
+// A new array (count 1) holding the runs.
+KSRef<KSArray> arrayOf(const RunList& runs);
+
+// The four orders, each a stable merge sort of the list in place.
+// By top, then left: tops more than 0.1 apart decide, otherwise the left edges.
+void sortByTopThenLeft(RunList& runs);
+// By left, then top: left edges more than 0.1 apart decide, otherwise the tops.
+void sortByLeftThenTop(RunList& runs);
+void sortByLeft(RunList& runs);
+void sortByTop(RunList& runs);
+
+// Cuts the runs into bands, each the first remaining run plus every later remaining run
+// whose start lies before the band's reach + 0.01; the reach starts at the first run's
+// end and grows to the largest end taken. Row bands: start = top, end = baseline. Column
+// bands: start = left, end = right. The bands keep the runs' order.
+std::vector<RunList> splitIntoRowBands(const RunList& runs);
+std::vector<RunList> splitIntoColumnBands(const RunList& runs);
+
+// Joins runs of one row band (sorted by left) that overlap on one line: same baseline
+// within 1.0, same style but for the name, and a gap from the group's reach that the
+// overlap-text mode accepts. Returns the kept and the new runs in group order; new runs
+// are added to `created`.
+RunList mergeOverlappingRuns(const RunList& runs, int32_t overlapTextMode, Created& created);
+// Joins lines stacked in one column band (sorted by top): a later run that starts left of
+// the first run's right edge (by more than 1.0), whose top lies within 2.0 of the group's
+// reach (the largest bottom so far) and of the same style but for the name. Texts are
+// joined with one space.
+RunList mergeStackedRuns(const RunList& runs, Created& created);
+
+// Float coordinate to a whole number that later steps can add small offsets to without
+// overflow: NaN gives 0, values are clamped to +/- 2^30.
+int32_t clampedInteger(double value);
+} // namespace kslayout

@@ -1,0 +1,3 @@
+#include "gui/CSkinMenuItem.h"
+
+CSkinMenuItem::~CSkinMenuItem() = default;

@@ -1,0 +1,115 @@
+#include "gui/Dlg_MoreSetting_Excel.h"
+
+#include "WindowWidgets_private.h"
+#include "gui/CSkinComboBox.h"
+
+using namespace WindowWidgets;
+
+namespace
+{
+constexpr int kWidth = 440;
+constexpr int kHeight = 392;
+} // namespace
+
+Dlg_MoreSetting_Excel::Dlg_MoreSetting_Excel(AppSettings settings, qreal scaleX, qreal scaleY,
+                                             QWidget* parent)
+    : QDialog(parent), m_settings(std::move(settings))
+{
+    setWindowTitle(QStringLiteral("Settings"));
+    setFixedSize(scaled(scaleX, scaleY, 0, 0, kWidth, kHeight).size());
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    setPalette(colors);
+    auto at = [scaleX, scaleY](int x, int y, int width, int height) {
+        return scaled(scaleX, scaleY, x, y, width, height);
+    };
+
+    QLabel* heading =
+        makeLabel(this, QStringLiteral("Advanced Options of Excel:"), at(24, 16, 390, 30));
+    heading->setFont(headingFont(font(), scaleX));
+
+    makeLabel(this, QStringLiteral("Output Format Stytle:"), at(24, 60, 390, 20),
+              LabelStyle::Heading);
+    auto radio = [&](int x, int y, const QString& text) {
+        CButtonST* button =
+            makeButton(this, CButtonST::RadioButton, at(x, y, 16, 16), scaleX, scaleY);
+        button->setImageFolder(QLatin1String(SkinImages::kRadio));
+        new LabelClick(makeLabel(this, text, at(x + 24, y - 1, 170, 18)), button);
+        return button;
+    };
+    m_keep = radio(24, 88, QStringLiteral("Keep Original Formatting"));
+    m_retain = radio(232, 88, QStringLiteral("Retain Data Strcture"));
+
+    auto list = [&](int y, std::initializer_list<const char*> entries) {
+        auto* box = new CSkinComboBox(this);
+        box->setScale(scaleX, scaleY);
+        box->setImageFolder(QLatin1String(SkinImages::kComboBox));
+        box->setFrameColor(QColor(201, 207, 214));
+        box->setGeometry(at(190, y, 226, 26));
+        int value = 0;
+        for (const char* entry : entries) {
+            box->addEntry(QString::fromUtf8(entry), value++);
+        }
+        return box;
+    };
+    makeLabel(this, QStringLiteral("Number recognition"), at(24, 122, 390, 20),
+              LabelStyle::Heading);
+    makeLabel(this, QStringLiteral("Thousand Separator"), at(24, 150, 160, 20));
+    m_separator = list(147, {"Automatic detection", "Separate By Comma(,)", "Separate By Dot(.)",
+                             "Separate By Blank( )", "Separate By Apostrophe(')"});
+
+    makeLabel(this, QStringLiteral("Table Cell:"), at(24, 186, 390, 20), LabelStyle::Heading);
+    makeLabel(this, QStringLiteral("Overlap Text"), at(24, 214, 160, 20));
+    m_overlap = list(211, {"Automatic", "Merge into one cell", "Split into multiple cells"});
+
+    makeLabel(this, QStringLiteral("Excel Sheet:"), at(24, 250, 390, 20), LabelStyle::Heading);
+    makeLabel(this, QStringLiteral("How to create Sheet"), at(24, 278, 160, 20));
+    m_sheets = list(275, {"Each sheet per PDF page", "Merge all pages to 1 sheet by row",
+                          "Merge all pages to 1 sheet by column"});
+
+    m_openFile = makeButton(this, CButtonST::CheckBox, at(24, 318, 16, 16), scaleX, scaleY);
+    m_openFile->setImageFolder(QLatin1String(SkinImages::kCheckBox));
+    new LabelClick(
+        makeLabel(this, QStringLiteral("Open file after conversion"), at(48, 317, 250, 18)),
+        m_openFile);
+
+    m_ok = makeButton(this, CButtonST::PushButton, at(kWidth - 24 - 96, kHeight - 20 - 32, 96, 32),
+                      scaleX, scaleY);
+    m_ok->setImageFolder(QLatin1String(SkinImages::kSettingsOk));
+    m_ok->setText(QStringLiteral("OK"));
+    for (auto state : {CButtonST::Normal, CButtonST::Hover, CButtonST::Down}) {
+        m_ok->setTextColor(state, Qt::white);
+    }
+    connect(m_ok, &QAbstractButton::clicked, this, &Dlg_MoreSetting_Excel::accept);
+
+    const ExcelSettings stored = m_settings.loadExcelSettings();
+    auto select = [](CSkinComboBox* box, int index) {
+        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+    };
+    m_keep->setTicked(stored.formatStyle == 0);
+    m_retain->setTicked(stored.formatStyle == 1);
+    select(m_separator, stored.thousandSeparator);
+    select(m_overlap, stored.overlapText);
+    select(m_sheets, stored.createSheets);
+    m_openFile->setTicked(stored.openFileAfterConversion);
+}
+
+Dlg_MoreSetting_Excel::~Dlg_MoreSetting_Excel() = default;
+
+ExcelSettings Dlg_MoreSetting_Excel::shownSettings() const
+{
+    ExcelSettings shown;
+    shown.formatStyle = m_keep->isTicked() ? 0 : 1;
+    shown.thousandSeparator = m_separator->currentIndex();
+    shown.overlapText = m_overlap->currentIndex();
+    shown.createSheets = m_sheets->currentIndex();
+    shown.openFileAfterConversion = m_openFile->isTicked();
+    return shown;
+}
+
+void Dlg_MoreSetting_Excel::accept()
+{
+    m_settings.saveExcelSettings(shownSettings());
+    QDialog::accept();
+}

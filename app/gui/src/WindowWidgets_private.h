@@ -1,0 +1,123 @@
+// Helpers shared by the window classes: design-to-pixel geometry, the labels, buttons and
+// edits every panel makes, and the window's colours.
+#pragma once
+
+#include "gui/CButtonST.h"
+#include "gui/SkinImages.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QObject>
+#include <QRect>
+
+#include <cmath>
+
+namespace WindowWidgets
+{
+
+// The window's colours.
+inline const QColor kAccent(55, 142, 192);
+inline const QColor kText(4, 4, 4);
+inline const QColor kGrey(128, 128, 128);
+inline const QColor kDisabledText(167, 173, 182);
+inline const QColor kPanel(245, 245, 248);
+inline const QColor kLine(227, 230, 234);
+
+// A design rectangle (at 765 x 572) in pixels, edges rounded so that neighbours meet.
+inline QRect scaled(qreal scaleX, qreal scaleY, int x, int y, int width, int height)
+{
+    auto sx = [scaleX](int v) { return static_cast<int>(std::lround(v * scaleX)); };
+    auto sy = [scaleY](int v) { return static_cast<int>(std::lround(v * scaleY)); };
+    return QRect(sx(x), sy(y), sx(x + width) - sx(x), sy(y + height) - sy(y));
+}
+
+inline QString imageIn(const char* folder, const char* file)
+{
+    return QString::fromStdString(SkinImages::path(folder, file));
+}
+
+enum class LabelStyle
+{
+    Normal,
+    Heading,
+    Hint,
+};
+
+// A transparent label in the window's text colour (grey for hints, bold for headings).
+inline QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& pixels,
+                         LabelStyle style = LabelStyle::Normal)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(pixels);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(style == LabelStyle::Heading);
+    label->setFont(font);
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, style == LabelStyle::Hint ? kGrey : kText);
+    colors.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
+    label->setPalette(colors);
+    return label;
+}
+
+// An image button at `pixels` with the window's scale and a pointing-hand cursor.
+inline CButtonST* makeButton(QWidget* parent, CButtonST::Kind kind, const QRect& pixels,
+                             qreal scaleX, qreal scaleY)
+{
+    auto* button = new CButtonST(kind, parent);
+    button->setScale(scaleX, scaleY);
+    button->setGeometry(pixels);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// The flat look of the window's text edits.
+inline void styleEdit(QLineEdit* edit)
+{
+    edit->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: 1px solid rgb(201, 207, 214); border-radius: 3px; "
+        "padding: 0 5px; background: white; color: rgb(4, 4, 4); }"
+        "QLineEdit:focus { border-color: rgb(55, 142, 192); }"
+        "QLineEdit:disabled { background: rgb(240, 241, 243); color: rgb(167, 173, 182); }"));
+}
+
+// Makes a label click its check box or radio button, as a click on the box would. The
+// filter belongs to the label.
+class LabelClick : public QObject
+{
+public:
+    LabelClick(QLabel* label, QAbstractButton* button) : QObject(label), m_button(button)
+    {
+        label->installEventFilter(this);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            static_cast<QWidget*>(watched)->isEnabled() && m_button->isEnabled()) {
+            m_button->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* m_button;
+};
+
+// The headings of the settings dialogs: 20 pixels high (scale x), weight 800.
+inline QFont headingFont(const QFont& base, qreal scaleX)
+{
+    QFont font = base;
+    font.setPixelSize(qMax(1, qRound(20 * scaleX)));
+    font.setWeight(QFont::ExtraBold);
+    return font;
+}
+
+} // namespace WindowWidgets

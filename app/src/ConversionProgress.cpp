@@ -1,0 +1,477 @@
+#include "app/ConversionProgress.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSAutoReleasePool.h"
+#include "KSFoundation/KSFileUtils.h"
+#include "KSFoundation/KSNumber.h"
+#include "KSFoundation/KSRef.h"
+#include "KSFoundation/KSString.h"
+#include "KSFoundation/KSUnicode.h"
+#include "app/AppPaths.h"
+#include "app/ConversionSettings.h"
+#include "app/PageRange.h"
+#include "app/UiDispatcher.h"
+#include "app/UserInterface.h"
+#include "engine/ConversionOptions.h"
+#include "engine/KSExcelPDFExporter.h"
+#include "engine/KSPDFConverterMultiThread.h"
+
+namespace
+{
+const char kMessageNoOutputFolder[] = "The output folder does not exist. Please reselect an "
+                                      "output folder and try again!";
+const char kMessageCancelRun[] = "The document is being converted. Canceling the conversion "
+                                 "will lose the conversion progress. Do you want to cancel?";
+const char kMessageCloseRun[] = "The document is being converted. Canceling the conversion "
+                                "will lose the conversion progress. Do you want to close app?";
+const char kTitleWarning[] = "Warning";
+
+std::string lowercaseTrimmed(const std::string& text)
+{
+    std::string out;
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
+        ++first;
+    }
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
+        --last;
+    }
+    for (size_t i = first; i < last; ++i) {
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    return out;
+}
+
+std::string formatted(const char* format, int32_t value)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+} // namespace
+
+// What one job needs kept alive until its end report: the converter holds pointers to the
+// exporter and the options while the job runs.
+struct ConversionProgress::Job
+{
+    QueueItemId item = 0;
+    std::unique_ptr<ConversionOptions> options;
+    std::unique_ptr<KSExcelPDFExporter> exporter;
+};
+
+ConversionProgress::ConversionProgress(UserInterface& ui, UiDispatcher& dispatcher,
+                                       AppSettings settings, ProfileStore profile,
+                                       QueueListener* listener)
+    : ui_(ui), dispatcher_(dispatcher), settings_(std::move(settings)), listener_(listener),
+      queue_(ui, std::move(profile), listener), alive_(std::make_shared<int>(0)), aliveWeak_(alive_)
+{
+    openFileAfterConversion_ = settings_.loadPreferences().openFileAfterConversion;
+    converter_ = std::make_unique<KSPDFConverterMultiThread>(this);
+}
+
+ConversionProgress::~ConversionProgress()
+{
+    // Joins the converter's threads while everything their reports touch still exists.
+    converter_.reset();
+    alive_.reset();
+    queue_.setRunningItem(0);
+}
+
+template <class Task> void ConversionProgress::postToUi(Task task)
+{
+    std::weak_ptr<int> alive = aliveWeak_;
+    dispatcher_.post([alive, task = std::move(task)]() {
+        if (alive.lock()) {
+            task();
+        }
+    });
+}
+
+QueueItemId ConversionProgress::currentJobItem() const
+{
+    std::lock_guard<std::mutex> guard(jobLock_);
+    return jobItem_;
+}
+
+// --- Runs -------------------------------------------------------------------------------
+
+bool ConversionProgress::startConversion(const std::string& outputFolder)
+{
+    if (converting_) {
+        return false;
+    }
+    // A run always converts the whole queue again, items that succeeded before included.
+    queue_.resetForRun();
+    outputFolder_ = outputFolder;
+    bool isFolder = false;
+    if (!fileExists(outputFolder_.c_str(), &isFolder) || !isFolder) {
+        const MessageAnswer answer =
+            ui_.showMessage(kMessageNoOutputFolder, kTitleWarning, MessageIcon::Information,
+                            MessageButtons::OkCancel);
+        if (answer == MessageAnswer::Ok && listener_) {
+            listener_->chooseOutputFolder();
+        }
+        return false;
+    }
+    if (queue_.isEmpty()) {
+        return false;
+    }
+    converting_ = true;
+    canceling_ = false;
+    closePending_ = false;
+    lastJobSucceeded_ = false;
+    setConvertButton(ConvertButtonState::Cancel);
+    if (_doConvertPDFItem(0)) {
+        return true;
+    }
+    endRun();
+    return false;
+}
+
+bool ConversionProgress::_doConvertPDFItem(int32_t row)
+{
+    if (row < 0 || row >= queue_.count() || converter_->isConverting()) {
+        return false;
+    }
+    KSAutoReleasePoolScope pool;
+    const QueueItem item = queue_.itemAt(row);
+    const int32_t pageCount = item.pageCountValue();
+
+    std::vector<int32_t> pages;
+    if (parsePageRange(item.pageRange, pageCount, pages) != PageRangeAccepted) {
+        queue_.setSelectedRow(row, true);
+        const std::string text =
+            "\"" + item.fileName + formatted(", %d Pages \n", pageCount) +
+            formatted("\nYou may filled in the error page range value, E.g. 1,5,3-12, and the "
+                      "max page number is %d!",
+                      pageCount);
+        ui_.showMessage(text, kApplicationName, MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+    auto pageList = ksMake<KSArray>();
+    for (int32_t page : pages) {
+        pageList->addObject(ksMake<KSNumber>(page).get());
+    }
+
+    const std::string outputPath = outputPathFor(item.fileSrc, outputFolder_, item.format);
+    if (outputPath.empty()) {
+        return false;
+    }
+
+    auto job = std::make_unique<Job>();
+    job->item = item.id;
+    job->options = std::make_unique<ConversionOptions>(
+        conversionOptionsFromPreferences(settings_.loadPreferences()));
+    const ExcelSettings excelSettings = settings_.loadExcelSettings();
+    installExcelOutputSettings(excelSettings);
+    job->options->excelOptions = excelOptionsFromSettings(excelSettings);
+    job->exporter = std::make_unique<KSExcelPDFExporter>();
+    job->exporter->setOptions(job->options.get());
+
+    // The converter keeps the source path in a fixed buffer, cut to its size; the reports
+    // find their item by the job's identity instead, so a longer path loses nothing.
+    {
+        std::u16string wide;
+        utf8ToUTF16(item.fileSrc.data(), static_cast<int32_t>(item.fileSrc.size()), wide);
+        const size_t room = KSPDFConverterMultiThread::kSourcePathTextLength - 1;
+        const size_t length = std::min(wide.size(), room);
+        std::copy(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(length),
+                  converter_->sourcePathText());
+        converter_->sourcePathText()[length] = u'\0';
+        converter_->setRow(row);
+    }
+
+    {
+        std::lock_guard<std::mutex> guard(jobLock_);
+        jobItem_ = item.id;
+        jobOutputPath_ = outputPath;
+    }
+    job_ = std::move(job);
+    queue_.setRunningItem(item.id);
+
+    auto source = ksMake<KSString>(item.fileSrc.c_str(), static_cast<int32_t>(item.fileSrc.size()));
+    std::string secret = queue_.passwordOfItem(item.id);
+    KSRef<KSString> password;
+    if (!secret.empty()) {
+        password = ksMake<KSString>(secret.c_str(), static_cast<int32_t>(secret.size()));
+        std::fill(secret.begin(), secret.end(), '\0');
+    }
+    auto extension =
+        ksMake<KSString>(item.format.c_str(), static_cast<int32_t>(item.format.size()));
+    auto output = ksMake<KSString>(outputPath.c_str(), static_cast<int32_t>(outputPath.size()));
+    converter_->startConversionJob(job_->exporter.get(), source.get(), password.get(),
+                                   pageList.get(), extension.get(), output.get(),
+                                   job_->options.get());
+    return true;
+}
+
+bool ConversionProgress::cancelConversion()
+{
+    if (!converting_) {
+        return true;
+    }
+    converter_->stopConversionIfNeed();
+    if (canceling_) {
+        return false;
+    }
+    canceling_ = true;
+    const int32_t row = queue_.rowOfItem(currentJobItem());
+    if (row >= 0) {
+        queue_.setItemState(row, "10%", QueueItem::kStatusCanceling);
+    }
+    setConvertButton(ConvertButtonState::CancelDisabled);
+    return false;
+}
+
+void ConversionProgress::convertButtonPressed(const std::string& outputFolder)
+{
+    if (!converting_) {
+        startConversion(outputFolder);
+        return;
+    }
+    ui_.beep(BeepKind::Warning);
+    const MessageAnswer answer =
+        ui_.showMessage(std::string(kMessageCancelRun) + "\n", kTitleWarning, MessageIcon::Warning,
+                        MessageButtons::OkCancel);
+    // The run may have ended while the question was open.
+    if (answer == MessageAnswer::Ok) {
+        cancelConversion();
+    }
+}
+
+ConversionProgress::CloseAnswer ConversionProgress::requestClose()
+{
+    if (!converting_) {
+        return CloseAnswer::CloseNow;
+    }
+    if (closePending_) {
+        return CloseAnswer::CloseNow;
+    }
+    ui_.beep(BeepKind::Warning);
+    const MessageAnswer answer =
+        ui_.showMessage(std::string(kMessageCloseRun) + "\n", kTitleWarning, MessageIcon::Warning,
+                        MessageButtons::OkCancel);
+    if (answer != MessageAnswer::Ok) {
+        return CloseAnswer::Stay;
+    }
+    cancelConversion();
+    if (!converting_) {
+        return CloseAnswer::CloseNow;
+    }
+    closePending_ = true;
+    if (listener_) {
+        listener_->closePending();
+    }
+    return CloseAnswer::CloseWhenRunEnds;
+}
+
+void ConversionProgress::endRun()
+{
+    converting_ = false;
+    queue_.setRunningItem(0);
+    setConvertButton(ConvertButtonState::Convert);
+    if (lastJobSucceeded_) {
+        ui_.beep(BeepKind::Information);
+    }
+    if (closePending_) {
+        closePending_ = false;
+        if (listener_) {
+            listener_->closeWindow();
+        }
+    }
+}
+
+void ConversionProgress::setConvertButton(ConvertButtonState state)
+{
+    if (listener_) {
+        listener_->convertButtonChanged(state);
+    }
+}
+
+// --- Status icon and animation -----------------------------------------------------------
+
+ConversionProgress::StatusIcon ConversionProgress::statusIconFor(const std::string& status)
+{
+    const std::string text = lowercaseTrimmed(status);
+    if (text.find("success") != std::string::npos) {
+        return StatusIcon::Success;
+    }
+    if (text.find("failed") != std::string::npos) {
+        return StatusIcon::Failure;
+    }
+    if (text.find("ready") != std::string::npos || text.find("cancel") != std::string::npos) {
+        return StatusIcon::Waiting;
+    }
+    return StatusIcon::Animation;
+}
+
+std::vector<int32_t> ConversionProgress::tickAnimation()
+{
+    std::vector<int32_t> rows;
+    if (!isAnimating()) {
+        return rows;
+    }
+    ++animationTicks_;
+    animationFrame_ = animationTicks_ % 6;
+    for (int32_t row = 0; row < queue_.count(); ++row) {
+        if (lowercaseTrimmed(queue_.itemAt(row).status).find("converting") != std::string::npos) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// --- Progress texts ----------------------------------------------------------------------
+
+std::string ConversionProgress::indicatorText(int32_t done, int32_t total)
+{
+    const float percent =
+        static_cast<float>(done) / static_cast<float>(std::max(total, 1)) * 100.0f;
+    const float limited = std::min(std::max(percent, 1.0f), 100.0f);
+    return std::to_string(static_cast<int32_t>(std::floor(limited + 0.5f))) + "%";
+}
+
+const char* ConversionProgress::progressStatus(int32_t done, int32_t total, bool success)
+{
+    if (done < std::max(total, 1)) {
+        return QueueItem::kStatusConverting;
+    }
+    return success ? QueueItem::kStatusCompleted : QueueItem::kStatusFailed;
+}
+
+void ConversionProgress::applyProgressReport(const ProgressReport& report)
+{
+    const int32_t row = queue_.rowOfItem(report.item);
+    if (row < 0) {
+        return;
+    }
+    queue_.setItemState(row, indicatorText(report.done, report.total),
+                        progressStatus(report.done, report.total, report.success));
+}
+
+std::string ConversionProgress::outputPathFor(const std::string& sourcePath,
+                                              const std::string& folder, const std::string& format)
+{
+    if (sourcePath.empty() || folder.empty() || format.empty()) {
+        return std::string();
+    }
+    KSAutoReleasePoolScope pool;
+    auto source = ksMake<KSString>(sourcePath.c_str(), static_cast<int32_t>(sourcePath.size()));
+    KSString* base = source->lastPathComponent()->stringByDeletingPathExtension();
+    if (base->length() > kMaxOutputBaseBytes) {
+        base = base->prefixBytes(utf8CompletePrefixLength(base->cString(), kMaxOutputBaseBytes));
+    }
+    auto outputFolder = ksMake<KSString>(folder.c_str(), static_cast<int32_t>(folder.size()));
+    KSString* path = outputFolder->stringByAppendingPathComponent(
+        base->stringByAppendingPathExtension(format.c_str()));
+    KSString* unique = uniqueOutputPath(path);
+    return unique ? unique->stdString() : std::string();
+}
+
+// --- Converter reports -------------------------------------------------------------------
+
+void ConversionProgress::didBeginConversion(KSPDFConverterMultiThread*, int32_t, KSString*)
+{
+    const QueueItemId item = currentJobItem();
+    postToUi([this, item] { applyBegin(item); });
+}
+
+void ConversionProgress::didConvertPage(KSPDFConverterMultiThread*, int32_t writtenPages,
+                                        int32_t pageTotal, bool success, KSString*)
+{
+    // On a worker thread: only the report leaves here; the queue is read on its own thread.
+    ProgressReport report;
+    report.item = currentJobItem();
+    report.done = writtenPages;
+    report.total = std::max(pageTotal, 1);
+    report.success = success;
+    postToUi([this, report] { applyProgressReport(report); });
+}
+
+void ConversionProgress::willSaveDocument(KSPDFConverterMultiThread*)
+{
+    QueueItemId item;
+    std::string outputPath;
+    {
+        std::lock_guard<std::mutex> guard(jobLock_);
+        item = jobItem_;
+        outputPath = jobOutputPath_;
+    }
+    postToUi([this, item, outputPath] { applySaving(item, outputPath); });
+}
+
+void ConversionProgress::didEndConversion(KSPDFConverterMultiThread*, bool success, KSString*)
+{
+    QueueItemId item;
+    std::string outputPath;
+    {
+        std::lock_guard<std::mutex> guard(jobLock_);
+        item = jobItem_;
+        outputPath = jobOutputPath_;
+    }
+    postToUi([this, item, success, outputPath] { applyEnd(item, success, outputPath); });
+}
+
+void ConversionProgress::applyBegin(QueueItemId item)
+{
+    const int32_t row = queue_.rowOfItem(item);
+    if (row >= 0) {
+        queue_.setItemState(row, "1%", QueueItem::kStatusConverting);
+    }
+}
+
+void ConversionProgress::applySaving(QueueItemId item, const std::string& outputPath)
+{
+    const int32_t row = queue_.rowOfItem(item);
+    if (row < 0) {
+        return;
+    }
+    queue_.setItemState(row, "99%", QueueItem::kStatusSaving);
+    queue_.setItemOutputPath(row, outputPath);
+}
+
+void ConversionProgress::applyEnd(QueueItemId item, bool success, const std::string& outputPath)
+{
+    // The converter is idle: nothing reads the job's exporter or options any more.
+    if (job_ && job_->item == item) {
+        job_.reset();
+    }
+    {
+        // No job runs until the next one starts: a cancel in between marks no item.
+        std::lock_guard<std::mutex> guard(jobLock_);
+        jobItem_ = 0;
+        jobOutputPath_.clear();
+    }
+    lastJobSucceeded_ = success;
+    int32_t row = queue_.rowOfItem(item);
+    if (row >= 0) {
+        if (success) {
+            queue_.setItemState(row, "100%", QueueItem::kStatusSuccess);
+            if (!outputPath.empty()) {
+                queue_.setItemOutputPath(row, outputPath);
+            }
+            if (openFileAfterConversion_) {
+                ui_.openFile(queue_.itemAt(row).fileDes, false);
+            }
+        } else {
+            queue_.setItemState(row, "0%", QueueItem::kStatusFailed);
+        }
+    }
+    queue_.setRunningItem(0);
+    if (!converting_) {
+        return;
+    }
+    // Opening the file may have run an event loop in which items were removed: find the row
+    // again. The running item cannot be removed, so it is still there.
+    row = queue_.rowOfItem(item);
+    if (!canceling_ && row >= 0 && row + 1 < queue_.count() && _doConvertPDFItem(row + 1)) {
+        return;
+    }
+    endRun();
+}

@@ -1,0 +1,176 @@
+#include "DumpGrid.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <Page.h>
+
+#include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSAutoReleasePool.h"
+#include "KSFoundation/KSRef.h"
+#include "KSFoundation/KSString.h"
+#include "analysis/KSExcelCell.h"
+#include "analysis/KSExcelMergedCell.h"
+#include "analysis/KSExcelPDFPageParser.h"
+#include "analysis/KSExcelPage.h"
+#include "analysis/KSExcelRow.h"
+#include "analysis/KSExcelRunText.h"
+#include "analysis/KSExcelStringItem.h"
+#include "app/PageRange.h"
+#include "engine/KSExcelPDFExporter.h"
+#include "excel/KSExcelSheetAssembler.h"
+#include "pdfscan/XPDFDocument.h"
+#include "pdfscan/XPDFGlobalParams.h"
+#include "pdfscan/XPDFScanner.h"
+
+namespace
+{
+// The cell's text as it stands on the page: its runs' texts joined, with tabs and line ends
+// made blanks so that the grid stays one line per row.
+std::string cellText(KSExcelCell* cell)
+{
+    std::string text;
+    KSExcelStringItem* item = cell->stringItem();
+    if (!item) {
+        return text;
+    }
+    KSArray* runs = item->runs();
+    for (int32_t i = 0; i < runs->count(); ++i) {
+        auto* run = static_cast<KSExcelRunText*>(runs->objectAtIndex(i));
+        const char* bytes = run->text()->cString();
+        text += bytes ? bytes : "";
+    }
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+// Scans and lays out one page the way the converter does, without a workbook.
+void printPage(Page* page, int32_t pageNumber, FILE* out)
+{
+    KSAutoReleasePoolScope pool;
+    const int32_t rotation = KSExcelPDFExporter::normalizedRotation(page->getRotate());
+    const PDFRectangle* media = page->getMediaBox();
+    const KSRect box =
+        media ? KSExcelPDFExporter::pageBox(media->x1, media->y1, media->x2, media->y2, rotation)
+              : KSExcelPDFExporter::pageBox(0, 0, 0, 0, rotation);
+    auto sheetPage = ksMake<KSExcelPage>(pageNumber, nullptr);
+    KSExcelPDFPageParser parser(nullptr, nullptr);
+    sheetPage->setScanning(true);
+    parser.beginPage(sheetPage.get(), box, rotation);
+    {
+        // No work folder: pictures are not written.
+        auto noFolder = ksMake<KSString>();
+        XPDFScanner scanner(&parser, noFolder.get(), nullptr);
+        parser.setScanner(&scanner);
+        scanner.scanPageAtIndex(page, pageNumber, false, true);
+        parser.setScanner(nullptr);
+    }
+    sheetPage->setScanning(false);
+    KSExcelSheetAssembler::createPageSheet(sheetPage.get());
+
+    // (row, column) -> text
+    std::map<int32_t, std::map<int32_t, std::string>> grid;
+    int32_t lastRow = 0;
+    int32_t lastColumn = 0;
+    KSArray* rows = sheetPage->rows();
+    for (int32_t r = 0; rows && r < rows->count(); ++r) {
+        auto* row = static_cast<KSExcelRow*>(rows->objectAtIndex(r));
+        KSArray* cells = row->cells();
+        for (int32_t c = 0; c < cells->count(); ++c) {
+            auto* cell = static_cast<KSExcelCell*>(cells->objectAtIndex(c));
+            KSExcelStringItem* item = cell->stringItem();
+            const int32_t column = item ? item->column() : 0;
+            if (column < 1) {
+                continue;
+            }
+            grid[row->number()][column] = cellText(cell);
+            lastRow = std::max(lastRow, row->number());
+            lastColumn = std::max(lastColumn, column);
+        }
+    }
+    std::fprintf(out, "# page %d: %d rows, %d columns\n", pageNumber, lastRow, lastColumn);
+    for (int32_t r = 1; r <= lastRow; ++r) {
+        std::string line;
+        const auto found = grid.find(r);
+        if (found != grid.end()) {
+            const int32_t last = found->second.rbegin()->first;
+            for (int32_t c = 1; c <= last; ++c) {
+                if (c > 1) {
+                    line += '\t';
+                }
+                const auto cell = found->second.find(c);
+                if (cell != found->second.end()) {
+                    line += cell->second;
+                }
+            }
+        }
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+    KSArray* merged = sheetPage->mergedCells();
+    for (int32_t i = 0; merged && i < merged->count(); ++i) {
+        auto* range = static_cast<KSExcelMergedCell*>(merged->objectAtIndex(i));
+        std::fprintf(out, "# merged %s\n", range->refText()->cString());
+    }
+}
+} // namespace
+
+int runDumpGrid(int argc, char** argv, FILE* out, FILE* err)
+{
+    std::string range = kAllPagesText;
+    const char* password = nullptr;
+    const char* file = nullptr;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
+            range = argv[++i];
+        } else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
+            password = argv[++i];
+        } else if (!file && argv[i][0] != '-') {
+            file = argv[i];
+        } else {
+            std::fprintf(err, "tablewright: unexpected argument '%s'\n", argv[i]);
+            return 2;
+        }
+    }
+    if (!file) {
+        std::fprintf(err, "Usage: tablewright --dump-grid [--pages RANGE] [--password TEXT] "
+                          "FILE.pdf\n");
+        return 2;
+    }
+
+    KSAutoReleasePoolScope pool;
+    KSString* config = XPDFDefaultConfigPath();
+    _XPDFInitializeGlobalParams(config ? config->cString() : "");
+    auto path = ksMake<KSString>(file, -1);
+    KSRef<KSString> passwordText;
+    if (password && *password) {
+        passwordText = ksMake<KSString>(password, -1);
+    }
+    // The text goes in as both passwords, as the converter gives it.
+    XPDFDocument document(path.get(), config, passwordText.get(), passwordText.get());
+    if (!document.isOk()) {
+        std::fprintf(err, "tablewright: %s: Can't read the PDF Document.\n", file);
+        return 1;
+    }
+    const int32_t pageCount = document.numberOfPages();
+    std::vector<int32_t> pages;
+    if (parsePageRange(range, pageCount, pages) != PageRangeAccepted) {
+        std::fprintf(
+            err, "tablewright: %s: the page range \"%s\" does not fit this document of %d pages\n",
+            file, range.c_str(), pageCount);
+        return 2;
+    }
+    for (int32_t pageNumber : pages) {
+        Page* page = document.pageAtIndex(pageNumber);
+        if (!page || !page->isOk()) {
+            std::fprintf(err, "tablewright: %s: cannot read page %d\n", file, pageNumber);
+            continue;
+        }
+        printPage(page, pageNumber, out);
+        document.releasePageAtIndex(pageNumber);
+    }
+    return 0;
+}
