@@ -2,7 +2,7 @@
 # Measures whole conversions (tablewright FILE.pdf -> .xlsx) against Poppler's
 # pdftotext -layout on the same files in the same run: seconds per page with 1 and 2
 # threads, the ratio to pdftotext (the figure that counts), the speed-up of 2 threads over 1
-# and the peak memory (maximum resident set size from /usr/bin/time -v).
+# and the peak memory (maximum resident set size).
 #
 # Two sets: every PDF of ../shared/corpus/tabula/{pdfs,extras} (encrypted.pdf with the
 # password its README gives), and a generated 500-page table document (40 rows of five
@@ -27,7 +27,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 TW_BENCH_DIR="$here/bench" /usr/bin/python3 - "$tool" "$rounds" "$corpus" "$work" <<'PY'
-import os, re, shutil, subprocess, sys
+import os, re, shutil, subprocess, sys, time
 
 sys.path.insert(0, os.environ["TW_BENCH_DIR"])
 from table_pdf import make_table_pdf
@@ -45,22 +45,28 @@ def page_count(path):
     return int(match.group(1)) if match else 0
 
 
-def timed(command):
-    """Runs the command under /usr/bin/time -v: (exit status, wall s, cpu s, peak KiB)."""
-    result = subprocess.run(["/usr/bin/time", "-v"] + command,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    report = result.stderr
-
-    def field(name):
-        match = re.search(re.escape(name) + r":\s*(.+)", report)
-        return match.group(1).strip() if match else "0"
-
-    wall = 0.0
-    for part in field("Elapsed (wall clock) time (h:mm:ss or m:ss)").split(":"):
-        wall = wall * 60 + float(part)
-    cpu = float(field("User time (seconds)")) + float(field("System time (seconds)"))
-    status = result.returncode
-    return status, wall, cpu, int(field("Maximum resident set size (kbytes)"))
+def timed(command, with_peak):
+    """Runs the command: (exit status, wall s, cpu s, peak KiB or 0). Wall and CPU time come
+    from a run started with posix_spawn and the kernel's accounting of that one process
+    (wait4), to the microsecond: a small file takes a few milliseconds, below the 10 ms
+    steps of /usr/bin/time. The peak memory needs a run of its own under /usr/bin/time: a
+    process started straight from this script would count the script's own memory."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawnp(command[0], command, os.environ,
+                              file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1),
+                                            (os.POSIX_SPAWN_DUP2, devnull, 2)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+    finally:
+        os.close(devnull)
+    peak = 0
+    if with_peak:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        peak = int(result.stderr.strip().splitlines()[-1])
+    return os.waitstatus_to_exitcode(status), wall, usage.ru_utime + usage.ru_stime, peak
 
 
 def commands(path, out_folder):
@@ -82,14 +88,16 @@ def measure(files, label):
     for path in files:
         for name in names:
             best = None
-            for _ in range(rounds):
+            for round_number in range(rounds):
                 out_folder = os.path.join(work, "out")
                 shutil.rmtree(out_folder, ignore_errors=True)
-                status, wall, cpu, peak = timed(commands(path, out_folder)[name])
+                status, wall, cpu, peak = timed(commands(path, out_folder)[name],
+                                                round_number == 0)
+                shutil.rmtree(out_folder, ignore_errors=True)
                 if status != 0:
                     failures.append("%s: %s exit %d" % (os.path.basename(path), name, status))
-                if best is None or wall < best[0]:
-                    best = (wall, cpu)
+                # Each figure is its own best: the least wall time and the least CPU time.
+                best = (wall, cpu) if best is None else (min(best[0], wall), min(best[1], cpu))
                 totals[name][2] = max(totals[name][2], peak)
             totals[name][0] += best[0]
             totals[name][1] += best[1]

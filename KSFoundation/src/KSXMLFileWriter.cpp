@@ -3,7 +3,11 @@
 #include <clocale>
 #include <locale.h>
 
+#include <algorithm>
+#include <array>
 #include <cassert>
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,11 +21,129 @@ const char kXMLNamespaceURI[] = "http://www.w3.org/XML/1998/namespace";
 const char kXMLNSNamespaceURI[] = "http://www.w3.org/2000/xmlns/";
 // Prefix of the namespace of namespace declarations, written before each declared prefix.
 const char kXMLNSPrefix[] = "xmlns";
-const char kNewline[] = "\n";
-// One tab per level; written in chunks of this text.
-const char kIndentTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+// The line feed and one tab per level that start a line; deeper levels take more tabs
+// from the same text.
+const char kNewlineAndTabs[] = "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+const size_t kMaxTabsAtOnce = sizeof(kNewlineAndTabs) - 2;
 // Scope mark of the document level: the xml and xmlns namespaces, always in scope.
 const int32_t kBuiltInNamespaces = 2;
+
+// What escaping does with each byte of text and attribute values: most bytes are kept as
+// they are; four become entities; control bytes other than tab, line feed and carriage
+// return are not allowed in XML 1.0 and are dropped, as are 0xFE and 0xFF, which never
+// occur in UTF-8. A table, so a run of kept bytes costs one look-up per byte.
+enum EscapeKind : uint8_t
+{
+    kKeep,
+    kQuote,
+    kAmpersand,
+    kLessThan,
+    kGreaterThan,
+    kDrop,
+};
+
+// Eight bytes of text each, so an entity can be copied as one fixed-size block.
+struct Entity
+{
+    char text[8];
+    size_t length;
+};
+
+const Entity kEntities[] = {
+    {"", 0}, {"&quot;", 6}, {"&amp;", 5}, {"&lt;", 4}, {"&gt;", 4}, {"", 0},
+};
+
+constexpr std::array<uint8_t, 256> makeEscapeKinds()
+{
+    std::array<uint8_t, 256> kinds{};
+    for (size_t byte = 0; byte < 0x20; ++byte) {
+        kinds[byte] = kDrop;
+    }
+    kinds['\t'] = kKeep;
+    kinds['\n'] = kKeep;
+    kinds['\r'] = kKeep;
+    kinds['"'] = kQuote;
+    kinds['&'] = kAmpersand;
+    kinds['<'] = kLessThan;
+    kinds['>'] = kGreaterThan;
+    kinds[0xFE] = kDrop;
+    kinds[0xFF] = kDrop;
+    return kinds;
+}
+
+constexpr std::array<uint8_t, 256> kEscapeKinds = makeEscapeKinds();
+
+// Most bytes an escaped text can take: every byte an entity of six, plus the two bytes an
+// entity copy may touch beyond its end.
+size_t escapedRoom(size_t length)
+{
+    return length * 6 + 2;
+}
+
+// The pieces below fill room that the caller has made sure of; each returns the end of
+// what it wrote.
+char* put(char* out, const char* bytes, size_t length)
+{
+    std::memcpy(out, bytes, length);
+    return out + length;
+}
+
+char* putEscaped(char* out, const char* text, size_t length)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t kind = kEscapeKinds[bytes[i]];
+        if (kind == kKeep) {
+            *out++ = static_cast<char>(bytes[i]);
+        } else {
+            std::memcpy(out, kEntities[kind].text, sizeof kEntities[kind].text);
+            out += kEntities[kind].length;
+        }
+    }
+    return out;
+}
+
+// Room callers add for the fixed-size copies below, which may write past what they keep.
+const size_t kCopySlack = 16;
+
+// A line feed and one tab per level. Shallow levels, the usual case, take one fixed-size
+// copy (the bytes past the indentation are overwritten by what follows).
+char* putNewlineAndIndent(char* out, size_t levels)
+{
+    if (levels < kCopySlack) {
+        std::memcpy(out, kNewlineAndTabs, kCopySlack);
+        return out + 1 + levels;
+    }
+    const size_t first = levels < kMaxTabsAtOnce ? levels : kMaxTabsAtOnce;
+    out = put(out, kNewlineAndTabs, 1 + first);
+    for (size_t left = levels - first; left > 0;) {
+        const size_t chunk = left < kMaxTabsAtOnce ? left : kMaxTabsAtOnce;
+        out = put(out, kNewlineAndTabs + 1, chunk);
+        left -= chunk;
+    }
+    return out;
+}
+
+// Formatting a double exactly costs some hundred instructions, and a sheet repeats few
+// values (font sizes, row heights): the last results are kept, by value and precision.
+struct NumberCache
+{
+    struct Entry
+    {
+        uint64_t bits = 0;
+        int32_t decimals = -1;
+        uint32_t length = 0;
+        char text[32];
+    };
+    static const size_t kSize = 64;
+    Entry entries[kSize];
+
+    static size_t slot(uint64_t bits, int32_t decimals)
+    {
+        uint64_t hash = (bits ^ static_cast<uint64_t>(decimals)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(hash >> 58);
+    }
+};
 
 // Buffers of the formatting calls; the results keep two bytes of their buffer free.
 const size_t kAttributeBufferSize = 10240;
@@ -88,12 +210,14 @@ size_t formatInCLocale(char* buffer, size_t size, const char* format, va_list ar
 // collecting them here saves a locked C-library call for each.
 struct KSXMLFileWriter::Stream
 {
-    static const size_t kFlushSize = 64 * 1024;
+    static const size_t kCapacity = 64 * 1024;
 
     FILE* file = nullptr;
-    std::string pending;
+    std::unique_ptr<char[]> buffer;
+    size_t used = 0;
+    NumberCache numbers;
 
-    explicit Stream(FILE* opened) : file(opened) { pending.reserve(kFlushSize + 1024); }
+    explicit Stream(FILE* opened) : file(opened), buffer(new char[kCapacity]) {}
     ~Stream()
     {
         flush();
@@ -107,13 +231,12 @@ struct KSXMLFileWriter::Stream
     // Hands the collected bytes to the file; false when the file did not take them all.
     bool flush()
     {
-        if (pending.empty() || !file) {
-            pending.clear();
+        const size_t length = used;
+        used = 0;
+        if (length == 0 || !file) {
             return true;
         }
-        const bool ok = std::fwrite(pending.data(), 1, pending.size(), file) == pending.size();
-        pending.clear();
-        return ok;
+        return std::fwrite(buffer.get(), 1, length, file) == length;
     }
 };
 
@@ -151,17 +274,63 @@ void KSXMLFileWriter::open(const char* path)
         return;
     }
     stream_ = std::make_shared<Stream>(file);
-    write("\xEF\xBB\xBF", 3);
+    out_ = stream_.get();
+    writeLiteral("\xEF\xBB\xBF");
 }
 
-void KSXMLFileWriter::write(const char* bytes, size_t length)
+// The common case of every write: room left in the buffer.
+inline char* KSXMLFileWriter::room(size_t length)
 {
-    if (failed_ || !stream_ || length == 0) {
+    Stream* out = out_;
+    if (out && length <= Stream::kCapacity - out->used) {
+        return out->buffer.get() + out->used;
+    }
+    return roomAfterFlush(length);
+}
+
+char* KSXMLFileWriter::roomAfterFlush(size_t length)
+{
+    if (!out_ || length > Stream::kCapacity) {
+        return nullptr;
+    }
+    flushStream();
+    return out_ ? out_->buffer.get() : nullptr;
+}
+
+inline void KSXMLFileWriter::commit(const char* end)
+{
+    out_->used = static_cast<size_t>(end - out_->buffer.get());
+}
+
+inline void KSXMLFileWriter::write(const char* bytes, size_t length)
+{
+    Stream* out = out_;
+    if (out && length <= Stream::kCapacity - out->used) {
+        if (length > 0) {
+            std::memcpy(out->buffer.get() + out->used, bytes, length);
+            out->used += length;
+        }
         return;
     }
-    stream_->pending.append(bytes, length);
-    if (stream_->pending.size() >= Stream::kFlushSize) {
-        flushStream();
+    writeToFullBuffer(bytes, length);
+}
+
+void KSXMLFileWriter::writeToFullBuffer(const char* bytes, size_t length)
+{
+    flushStream();
+    if (!out_) {
+        return;
+    }
+    if (length < Stream::kCapacity) {
+        std::memcpy(out_->buffer.get(), bytes, length);
+        out_->used = length;
+    } else if (std::fwrite(bytes, 1, length, out_->file) != length) {
+        // More than the buffer holds goes to the file directly, behind what was flushed.
+        if (isLoggingEnabled()) {
+            logPrint("KSXMLFileWriter: write failed in '%s'", path_->cString());
+        }
+        failed_ = true;
+        out_ = nullptr;
     }
 }
 
@@ -173,6 +342,9 @@ void KSXMLFileWriter::flushStream()
         }
         failed_ = true;
     }
+    if (failed_) {
+        out_ = nullptr;
+    }
 }
 
 void KSXMLFileWriter::write(const char* text)
@@ -182,38 +354,22 @@ void KSXMLFileWriter::write(const char* text)
 
 void KSXMLFileWriter::writeEscaped(const char* text, size_t length)
 {
+    // Escaped in place when the worst case fits the buffer, the usual case.
+    if (length <= Stream::kCapacity / 6) {
+        if (char* out = room(escapedRoom(length))) {
+            commit(putEscaped(out, text, length));
+            return;
+        }
+    }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t runStart = 0;
     for (size_t i = 0; i < length; ++i) {
-        const unsigned char byte = bytes[i];
-        const char* entity = nullptr;
-        switch (byte) {
-        case '"':
-            entity = "&quot;";
-            break;
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '\t':
-        case '\n':
-        case '\r':
-            continue;
-        default:
-            // Control bytes are not allowed in XML 1.0; 0xFE and 0xFF never occur in UTF-8.
-            if (byte < 0x20 || byte == 0xFE || byte == 0xFF) {
-                entity = "";
-                break;
-            }
+        const uint8_t kind = kEscapeKinds[bytes[i]];
+        if (kind == kKeep) {
             continue;
         }
         write(text + runStart, i - runStart);
-        write(entity);
+        write(kEntities[kind].text, kEntities[kind].length);
         runStart = i + 1;
     }
     write(text + runStart, length - runStart);
@@ -221,12 +377,13 @@ void KSXMLFileWriter::writeEscaped(const char* text, size_t length)
 
 void KSXMLFileWriter::writeNewlineAndIndent(int32_t levels)
 {
-    const size_t chunkSize = sizeof(kIndentTabs) - 1;
-    write(kNewline);
     size_t left = levels > 0 ? static_cast<size_t>(levels) : 0;
+    size_t chunk = left < kMaxTabsAtOnce ? left : kMaxTabsAtOnce;
+    write(kNewlineAndTabs, 1 + chunk);
+    left -= chunk;
     while (left > 0) {
-        const size_t chunk = left < chunkSize ? left : chunkSize;
-        write(kIndentTabs, chunk);
+        chunk = left < kMaxTabsAtOnce ? left : kMaxTabsAtOnce;
+        write(kNewlineAndTabs + 1, chunk);
         left -= chunk;
     }
 }
@@ -236,8 +393,9 @@ const std::string* KSXMLFileWriter::prefixForURI(const char* namespaceURI) const
     if (!namespaceURI || !namespaceURI[0]) {
         return nullptr;
     }
+    const size_t length = std::strlen(namespaceURI);
     for (auto it = namespaces_.rbegin(); it != namespaces_.rend(); ++it) {
-        if (it->uri == namespaceURI) {
+        if (it->uri.size() == length && std::memcmp(it->uri.data(), namespaceURI, length) == 0) {
             return &it->prefix;
         }
     }
@@ -268,18 +426,19 @@ void KSXMLFileWriter::writeStartDocument()
     flushStream();
     if (stream_ && !failed_ && std::fseek(stream_->file, 0, SEEK_END) != 0) {
         failed_ = true;
+        out_ = nullptr;
     }
     encoding_ = "UTF-8";
-    write("<?xml version=\"");
-    write("1.0");
-    write("\"");
-    write(" encoding=\"");
-    write(encoding_.c_str());
-    write("\"");
-    write(" standalone=\"");
-    write("yes");
-    write("\"");
-    write(" ?>");
+    writeLiteral("<?xml version=\"");
+    writeLiteral("1.0");
+    writeLiteral("\"");
+    writeLiteral(" encoding=\"");
+    write(encoding_.data(), encoding_.size());
+    writeLiteral("\"");
+    writeLiteral(" standalone=\"");
+    writeLiteral("yes");
+    writeLiteral("\"");
+    writeLiteral(" ?>");
 }
 
 void KSXMLFileWriter::writeStartElement(const char* namespaceURI, const char* localName)
@@ -287,26 +446,62 @@ void KSXMLFileWriter::writeStartElement(const char* namespaceURI, const char* lo
     if (!localName) {
         return;
     }
-    if (startTagOpen_) {
-        write(">");
-    }
-    writeNewlineAndIndent(depth_);
-    write("<");
     const bool hasNamespace = namespaceURI && namespaceURI[0];
+    const std::string* prefix = nullptr;
     if (hasNamespace) {
-        const std::string* prefix = prefixForURI(namespaceURI);
+        prefix = prefixForURI(namespaceURI);
         if (!prefix && isLoggingEnabled()) {
             logPrint("KSXMLFileWriter: Unknown namespace URI '%s'", namespaceURI);
         }
         assert(prefix && "Unknown namespace URI");
-        if (prefix && !prefix->empty()) {
-            write(prefix->data(), prefix->size());
-            write(":");
+        if (prefix && prefix->empty()) {
+            prefix = nullptr;
         }
     }
-    write(localName);
-    elementNames_.emplace_back(localName);
-    elementNamespaces_.emplace_back(hasNamespace ? namespaceURI : "");
+    const size_t nameLength = std::strlen(localName);
+    const size_t levels = depth_ > 0 ? static_cast<size_t>(depth_) : 0;
+    // ">", the line feed and indentation, "<", "prefix:" and the name.
+    const size_t needed = 3 + levels + (prefix ? prefix->size() + 1 : 0) + nameLength + kCopySlack;
+    if (char* out = room(needed)) {
+        if (startTagOpen_) {
+            *out++ = '>';
+        }
+        out = putNewlineAndIndent(out, levels);
+        *out++ = '<';
+        if (prefix) {
+            out = put(out, prefix->data(), prefix->size());
+            *out++ = ':';
+        }
+        commit(put(out, localName, nameLength));
+    } else {
+        if (startTagOpen_) {
+            writeLiteral(">");
+        }
+        writeNewlineAndIndent(depth_);
+        writeLiteral("<");
+        if (prefix) {
+            write(prefix->data(), prefix->size());
+            writeLiteral(":");
+        }
+        write(localName, nameLength);
+    }
+    const size_t uriLength = hasNamespace ? std::strlen(namespaceURI) : 0;
+    // Name and URI each end with a NUL, so both can be read back as C strings.
+    const size_t offset = elementTextSize_;
+    const size_t textLength = nameLength + uriLength + 2;
+    if (elementText_.size() < offset + textLength) {
+        elementText_.resize(std::max(2 * elementText_.size(), offset + textLength + 256));
+    }
+    char* text = elementText_.data() + offset;
+    std::memcpy(text, localName, nameLength);
+    text[nameLength] = '\0';
+    if (uriLength > 0) {
+        std::memcpy(text + nameLength + 1, namespaceURI, uriLength);
+    }
+    text[nameLength + 1 + uriLength] = '\0';
+    elementTextSize_ = offset + textLength;
+    elements_.push_back(Element{static_cast<uint32_t>(offset), static_cast<uint32_t>(nameLength),
+                                static_cast<uint32_t>(uriLength)});
     ++depth_;
     startTagOpen_ = true;
     childrenWritten_ = true;
@@ -316,15 +511,15 @@ void KSXMLFileWriter::writeStartElement(const char* namespaceURI, const char* lo
         if (pending.declared) {
             continue;
         }
-        write(" ");
-        write(kXMLNSPrefix);
+        writeLiteral(" ");
+        writeLiteral(kXMLNSPrefix);
         if (!pending.prefix.empty()) {
-            write(":");
+            writeLiteral(":");
             write(pending.prefix.data(), pending.prefix.size());
         }
-        write("=\"");
+        writeLiteral("=\"");
         writeEscaped(pending.uri.data(), pending.uri.size());
-        write("\"");
+        writeLiteral("\"");
         pending.declared = true;
     }
     scopeMarks_.push_back(static_cast<int32_t>(namespaces_.size()));
@@ -335,18 +530,7 @@ void KSXMLFileWriter::writeAttribute(const char* namespaceURI, const char* name,
     if (!startTagOpen_ || !name) {
         return;
     }
-    write(" ");
-    const std::string* prefix = prefixForURI(namespaceURI);
-    if (prefix && !prefix->empty()) {
-        write(prefix->data(), prefix->size());
-        write(":");
-    }
-    write(name);
-    write("=\"");
-    if (value) {
-        writeEscaped(value, std::strlen(value));
-    }
-    write("\"");
+    writeAttributeEscaped(namespaceURI, name, value, value ? std::strlen(value) : 0);
 }
 
 void KSXMLFileWriter::writeAttribute(const char* namespaceURI, const char* name,
@@ -355,18 +539,49 @@ void KSXMLFileWriter::writeAttribute(const char* namespaceURI, const char* name,
     if (!startTagOpen_ || !name) {
         return;
     }
-    write(" ");
+    const bool hasValue = value && value->cString();
+    writeAttributeEscaped(namespaceURI, name, hasValue ? value->cString() : nullptr,
+                          hasValue ? static_cast<size_t>(value->length()) : 0);
+}
+
+void KSXMLFileWriter::writeAttributeEscaped(const char* namespaceURI, const char* name,
+                                            const char* value, size_t length)
+{
     const std::string* prefix = prefixForURI(namespaceURI);
-    if (prefix && !prefix->empty()) {
+    if (prefix && prefix->empty()) {
+        prefix = nullptr;
+    }
+    const size_t nameLength = std::strlen(name);
+    // ` prefix:name="`, the escaped value and `"`.
+    if (length <= Stream::kCapacity / 6) {
+        const size_t needed =
+            4 + (prefix ? prefix->size() + 1 : 0) + nameLength + escapedRoom(length);
+        if (char* out = room(needed)) {
+            *out++ = ' ';
+            if (prefix) {
+                out = put(out, prefix->data(), prefix->size());
+                *out++ = ':';
+            }
+            out = put(out, name, nameLength);
+            *out++ = '=';
+            *out++ = '"';
+            out = putEscaped(out, value, length);
+            *out++ = '"';
+            commit(out);
+            return;
+        }
+    }
+    writeLiteral(" ");
+    if (prefix) {
         write(prefix->data(), prefix->size());
-        write(":");
+        writeLiteral(":");
     }
-    write(name);
-    write("=\"");
-    if (value && value->cString()) {
-        writeEscaped(value->cString(), static_cast<size_t>(value->length()));
+    write(name, nameLength);
+    writeLiteral("=\"");
+    if (value) {
+        writeEscaped(value, length);
     }
-    write("\"");
+    writeLiteral("\"");
 }
 
 void KSXMLFileWriter::writeAttributeFormat(const char* name, const char* format, ...)
@@ -379,17 +594,85 @@ void KSXMLFileWriter::writeAttributeFormat(const char* name, const char* format,
     va_start(arguments, format);
     const size_t length = formatInCLocale(buffer, sizeof(buffer), format, arguments);
     va_end(arguments);
-    write(" ");
+    writeLiteral(" ");
     write(name);
-    write("=\"");
+    writeLiteral("=\"");
     writeEscaped(buffer, length);
-    write("\"");
+    writeLiteral("\"");
+}
+
+void KSXMLFileWriter::writeAttributeBytes(const char* name, const char* value, size_t length)
+{
+    const size_t nameLength = std::strlen(name);
+    if (char* out = room(4 + nameLength + length)) {
+        *out++ = ' ';
+        out = put(out, name, nameLength);
+        *out++ = '=';
+        *out++ = '"';
+        out = put(out, value, length);
+        *out++ = '"';
+        commit(out);
+        return;
+    }
+    writeLiteral(" ");
+    write(name, nameLength);
+    writeLiteral("=\"");
+    write(value, length);
+    writeLiteral("\"");
+}
+
+void KSXMLFileWriter::writeAttributeInt(const char* name, int64_t value)
+{
+    if (!startTagOpen_ || !name) {
+        return;
+    }
+    // Digits and a minus sign need no escaping.
+    char digits[24];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+    writeAttributeBytes(name, digits, static_cast<size_t>(result.ptr - digits));
+}
+
+void KSXMLFileWriter::writeAttributeDouble(const char* name, double value, int32_t decimals)
+{
+    if (!startTagOpen_ || !name || !out_) {
+        return;
+    }
+    // to_chars rounds exactly as printf does in the C locale (to nearest, ties to even on
+    // the binary value). printf keeps the cases it spells differently: "nan", "-nan",
+    // "inf", and precisions outside what the buffer is sized for.
+    if (!std::isfinite(value) || decimals < 0 || decimals > 17) {
+        writeAttributeFormat(name, "%0.*f", static_cast<int>(decimals), value);
+        return;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    NumberCache::Entry& entry = out_->numbers.entries[NumberCache::slot(bits, decimals)];
+    if (entry.bits == bits && entry.decimals == decimals) {
+        writeAttributeBytes(name, entry.text, entry.length);
+        return;
+    }
+    // The largest double has 309 digits before the point.
+    char digits[360];
+    const std::to_chars_result result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        writeAttributeFormat(name, "%0.*f", static_cast<int>(decimals), value);
+        return;
+    }
+    const size_t length = static_cast<size_t>(result.ptr - digits);
+    if (length <= sizeof entry.text) {
+        entry.bits = bits;
+        entry.decimals = decimals;
+        entry.length = static_cast<uint32_t>(length);
+        std::memcpy(entry.text, digits, length);
+    }
+    writeAttributeBytes(name, digits, length);
 }
 
 void KSXMLFileWriter::endStartTagForContent()
 {
     if (startTagOpen_) {
-        write(">");
+        writeLiteral(">");
         startTagOpen_ = false;
     }
     childrenWritten_ = false;
@@ -426,15 +709,41 @@ void KSXMLFileWriter::writeCharactersFormat(const char* format, ...)
     writeEscaped(buffer, length);
 }
 
-void KSXMLFileWriter::writeEndTag(const char* prefix, const char* localName)
+void KSXMLFileWriter::writeEndTag(bool newline, const std::string* prefix, const char* localName,
+                                  size_t localNameLength)
 {
-    write("</");
-    if (prefix && prefix[0]) {
-        write(prefix);
-        write(":");
+    if (prefix && prefix->empty()) {
+        prefix = nullptr;
     }
-    write(localName);
-    write(">");
+    const size_t levels = depth_ > 0 ? static_cast<size_t>(depth_) : 0;
+    // The line feed and indentation, "</", "prefix:", the name and ">".
+    const size_t needed =
+        4 + levels + (prefix ? prefix->size() + 1 : 0) + localNameLength + kCopySlack;
+    if (char* out = room(needed)) {
+        if (newline) {
+            out = putNewlineAndIndent(out, levels);
+        }
+        *out++ = '<';
+        *out++ = '/';
+        if (prefix) {
+            out = put(out, prefix->data(), prefix->size());
+            *out++ = ':';
+        }
+        out = put(out, localName, localNameLength);
+        *out++ = '>';
+        commit(out);
+        return;
+    }
+    if (newline) {
+        writeNewlineAndIndent(depth_);
+    }
+    writeLiteral("</");
+    if (prefix) {
+        write(prefix->data(), prefix->size());
+        writeLiteral(":");
+    }
+    write(localName, localNameLength);
+    writeLiteral(">");
 }
 
 void KSXMLFileWriter::popElement()
@@ -449,53 +758,56 @@ void KSXMLFileWriter::popElement()
     if (count >= 2) {
         scopeMarks_.pop_back();
     }
-    elementNamespaces_.pop_back();
-    elementNames_.pop_back();
+    elementTextSize_ = elements_.back().offset;
+    elements_.pop_back();
     startTagOpen_ = false;
     childrenWritten_ = true;
 }
 
 void KSXMLFileWriter::writeEndElement()
 {
-    if (elementNames_.empty()) {
+    if (elements_.empty()) {
         return;
     }
     if (startTagOpen_) {
-        write("/>");
+        writeLiteral("/>");
         --depth_;
         popElement();
         return;
     }
     --depth_;
-    if (childrenWritten_) {
-        writeNewlineAndIndent(depth_);
-    }
-    const std::string* prefix = prefixForURI(elementNamespaces_.back().c_str());
-    writeEndTag(prefix ? prefix->c_str() : nullptr, elementNames_.back().c_str());
+    const Element& element = elements_.back();
+    const std::string* prefix = element.uriLength > 0
+                                    ? prefixForURI(elementName(element) + element.nameLength + 1)
+                                    : nullptr;
+    writeEndTag(childrenWritten_, prefix, elementName(element), element.nameLength);
     popElement();
 }
 
 void KSXMLFileWriter::writeFullEndElement(const char* namespaceURI, const char* localName)
 {
-    if (elementNames_.empty()) {
+    if (elements_.empty()) {
         return;
     }
+    const bool newline = !startTagOpen_ && childrenWritten_;
     if (startTagOpen_) {
-        write(">");
-    } else if (childrenWritten_) {
-        writeNewlineAndIndent(depth_ - 1);
+        writeLiteral(">");
     }
     --depth_;
+    const Element& element = elements_.back();
     const std::string* prefix =
-        prefixForURI(localName ? namespaceURI : elementNamespaces_.back().c_str());
-    writeEndTag(prefix ? prefix->c_str() : nullptr,
-                localName ? localName : elementNames_.back().c_str());
+        prefixForURI(localName ? namespaceURI : elementName(element) + element.nameLength + 1);
+    if (localName) {
+        writeEndTag(newline, prefix, localName, std::strlen(localName));
+    } else {
+        writeEndTag(newline, prefix, elementName(element), element.nameLength);
+    }
     popElement();
 }
 
 bool KSXMLFileWriter::writeEndDocument()
 {
-    while (!elementNames_.empty()) {
+    while (!elements_.empty()) {
         writeEndElement();
     }
     flushStream();
@@ -515,6 +827,7 @@ bool KSXMLFileWriter::writeEndDocument()
             failed_ = true;
         }
         stream_.reset();
+        out_ = nullptr;
         if (failed_ && isLoggingEnabled()) {
             logPrint("KSXMLFileWriter: couldn't finish '%s'", path_->cString());
         }
@@ -527,13 +840,15 @@ KSObject* KSXMLFileWriter::copy() const
     KSXMLFileWriter* writer = new KSXMLFileWriter();
     writer->path_ = path_;
     writer->stream_ = stream_;
+    writer->out_ = failed_ ? nullptr : stream_.get();
     writer->encoding_ = encoding_;
     writer->depth_ = depth_;
     writer->startTagOpen_ = startTagOpen_;
     writer->childrenWritten_ = childrenWritten_;
     writer->failed_ = failed_;
-    writer->elementNames_ = elementNames_;
-    writer->elementNamespaces_ = elementNamespaces_;
+    writer->elements_ = elements_;
+    writer->elementText_ = elementText_;
+    writer->elementTextSize_ = elementTextSize_;
     writer->namespaces_ = namespaces_;
     writer->scopeMarks_ = scopeMarks_;
     return writer;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -481,6 +482,127 @@ TEST_F(KSXMLFileWriterTest, ReadsBackAsTheIntendedTree)
                                  "<n level=\"" + std::to_string(i) + "\"";
         EXPECT_NE(bytes.find(line), std::string::npos) << i;
     }
+}
+
+TEST_F(KSXMLFileWriterTest, NumberAttributesAreWrittenAsPrintfWritesThem)
+{
+    struct Case
+    {
+        double value;
+        int32_t decimals;
+        const char* expected;
+    };
+    // Rounding is to the nearest on the binary value, an exact tie to the even digit: 0.125
+    // and 2.5 are exact ties, 0.3 x 1.2 lies just below 0.36 and 1.005 just below 1.005.
+    const Case cases[] = {
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {-0.4, 0, "-0"},
+        {-0.0, 2, "-0.00"},
+        {1.005, 2, "1.00"},
+        {16.5 * 1.2, 2, "19.80"},
+        {0.3 * 1.2, 2, "0.36"},
+        {60.0 / 5.5 + 1.0, 2, "11.91"},
+        {1e20, 1, "100000000000000000000.0"},
+        {12.0, 6, "12.000000"},
+        {-7.25, 1, "-7.2"},
+        {0.1, 17, "0.10000000000000001"},
+    };
+    auto writer = startDocument("numbers.xml");
+    writer->writeStartElement(nullptr, "n");
+    std::string expected = "\n<n";
+    for (const Case& sample : cases) {
+        writer->writeAttributeDouble("v", sample.value, sample.decimals);
+        expected += std::string(" v=\"") + sample.expected + "\"";
+    }
+    const int64_t integers[] = {0, 7, -1, 2147483647, -2147483648LL, 9007199254740993LL};
+    const char* const integerTexts[] = {"0",          "7",           "-1",
+                                        "2147483647", "-2147483648", "9007199254740993"};
+    for (size_t i = 0; i < sizeof integers / sizeof integers[0]; ++i) {
+        writer->writeAttributeInt("i", integers[i]);
+        expected += std::string(" i=\"") + integerTexts[i] + "\"";
+    }
+    writer->writeEndElement();
+    // Once the start tag is closed they are ignored like every attribute.
+    writer->writeAttributeInt("late", 1);
+    writer->writeAttributeDouble("late", 1.0, 1);
+    EXPECT_EQ(finish(writer.get(), "numbers.xml"), expected + "/>");
+
+    // Across many values, every precision and the spellings printf keeps for itself, the
+    // bytes are those of writeAttributeFormat.
+    auto fast = startDocument("fast.xml");
+    auto slow = startDocument("slow.xml");
+    fast->writeStartElement(nullptr, "n");
+    slow->writeStartElement(nullptr, "n");
+    uint64_t state = 88172645463325252ULL;
+    std::vector<double> values = {
+        std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL, 1.7976931348623157e308,
+        5e-324,       0.5,           1.5,      -2.5,      1e15 + 0.5};
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        // Mostly sizes and widths of a page, some halves and quarters, some anything.
+        const double scale = (state % 3 == 0) ? 1.0 : (state % 3 == 1) ? 0.25 : 1e-3;
+        values.push_back((static_cast<double>(state % 2000000) - 1000000.0) * scale / 7.0);
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int32_t decimals =
+            static_cast<int32_t>(i % 5) == 4 ? 17 : static_cast<int32_t>(i % 4);
+        fast->writeAttributeDouble("v", values[i], decimals);
+        char format[16];
+        std::snprintf(format, sizeof format, "%%0.%df", decimals);
+        slow->writeAttributeFormat("v", format, values[i]);
+        const int32_t integer = static_cast<int32_t>(static_cast<uint32_t>(i * 2654435761u));
+        fast->writeAttributeInt("i", integer);
+        slow->writeAttributeFormat("i", "%d", integer);
+    }
+    fast->writeAttributeDouble("v", 2.5, -1);
+    slow->writeAttributeFormat("v", "%f", 2.5);
+    fast->writeAttributeDouble("v", 1.0 / 3.0, 40);
+    slow->writeAttributeFormat("v", "%0.40f", 1.0 / 3.0);
+    EXPECT_EQ(finish(fast.get(), "fast.xml"), finish(slow.get(), "slow.xml"));
+}
+
+TEST_F(KSXMLFileWriterTest, LongTextsAndManyElementsPassTheBufferIntact)
+{
+    // More than the writer collects before handing bytes to the file, in one text and in
+    // many small pieces, so pieces straddle every kind of hand-over.
+    std::string text;
+    std::string escaped;
+    for (int i = 0; text.size() < 200000; ++i) {
+        text += "cell " + std::to_string(i) + " & <more>\x01 ";
+        escaped += "cell " + std::to_string(i) + " &amp; &lt;more&gt; ";
+    }
+    auto writer = startDocument("long.xml");
+    writer->writeStartElement(nullptr, "root");
+    std::string expected = "\n<root>";
+    for (int i = 0; i < 5000; ++i) {
+        writer->writeStartElement(nullptr, "c");
+        writer->writeAttributeInt("r", i);
+        writer->writeCharacters(text.c_str(), (i % 97) + 1);
+        writer->writeEndElement();
+        expected += "\n\t<c r=\"" + std::to_string(i) + "\">";
+        for (const char byte : text.substr(0, static_cast<size_t>(i % 97) + 1)) {
+            expected += byte == '&'      ? std::string("&amp;")
+                        : byte == '<'    ? std::string("&lt;")
+                        : byte == '>'    ? std::string("&gt;")
+                        : byte == '\x01' ? std::string()
+                                         : std::string(1, byte);
+        }
+        expected += "</c>";
+        if (i == 2500) {
+            writer->writeStartElement(nullptr, "t");
+            writer->writeCharacters(text.c_str());
+            writer->writeEndElement();
+            expected += "\n\t<t>" + escaped + "</t>";
+        }
+    }
+    writer->writeEndElement();
+    expected += "\n</root>";
+    EXPECT_EQ(finish(writer.get(), "long.xml"), expected);
 }
 
 #ifndef NDEBUG

@@ -18,8 +18,8 @@
 namespace
 {
 // Objects visited per page at most: a page's resources hold hundreds, a large form tree some
-// thousands. Past it the walk stops; the other bounds of the page still apply.
-constexpr size_t kMaxObjects = 200000;
+// thousands. A page that leads to more does not fit (the walk's own memory has a bound).
+constexpr size_t kMaxObjects = 1000000;
 constexpr int kReadChunk = 64 * 1024;
 
 // An object still to visit; the entries of a name map (a resource category such as
@@ -30,11 +30,14 @@ struct Pending
     bool isNameMap;
 };
 
-// Resource categories and other dictionaries keyed by names of the PDF's own choosing.
+// Resource categories and other dictionaries keyed by names of the PDF's own choosing,
+// among them the appearance states of an annotation (/AP /N, /D, /R), any of which /AS may
+// pick for drawing.
 bool isNameMapKey(const char* key)
 {
     static const char* const maps[] = {"Font",    "XObject",    "ExtGState",  "Pattern",
-                                       "Shading", "ColorSpace", "Properties", "CharProcs"};
+                                       "Shading", "ColorSpace", "Properties", "CharProcs",
+                                       "N",       "D",          "R"};
     for (const char* name : maps) {
         if (std::strcmp(key, name) == 0) {
             return true;
@@ -189,7 +192,8 @@ bool KSPageContentCheck::fits(Page* page, int64_t maxBytes, const char* cancelFl
     if (decodedBytes) {
         *decodedBytes = total;
     }
-    return total <= maxBytes && !KSIsCancelFlagSet(cancelFlag);
+    const bool tooManyObjects = objects >= kMaxObjects && !pending.empty();
+    return total <= maxBytes && !tooManyObjects && !KSIsCancelFlagSet(cancelFlag);
 }
 
 void KSPageContentCheck::clear()

@@ -2,11 +2,25 @@
 // parts reach the disk, next to a plain copy of the same number of bytes, so the figure
 // shows whether writing is bound by the disk or by our code.
 //
-//   excel_bench [output folder] [sheets]
+//   excel_bench [output folder] [sheets] [options]
+//
+//   --keep            leave the result at the printed path (for compare-parts.sh)
+//   --varied          pages full of the cases the writers treat specially (escaped and
+//                     dropped bytes, runs apart and together, bold and italic, blank runs,
+//                     merged ranges, cells without value or style, wide columns), so two
+//                     builds' outputs can be compared byte for byte on more than plain text
+//   --format-style=N  install Excel options with format style N (0, 1 or 2)
+//   --merge=row|column  all pages into one sheet
+//   --csv             CSV sheets instead of a workbook
+//   --interleave      write each page as soon as it is built (as the exporter does, with
+//                     the page still in the caches) instead of building every page first
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -19,7 +33,10 @@
 #include "KSFoundation/KSString.h"
 #include "analysis/KSExcelCell.h"
 #include "analysis/KSExcelColumn.h"
+#include "analysis/KSExcelMergedCell.h"
+#include "analysis/KSExcelOutputSettings.h"
 #include "analysis/KSExcelPage.h"
+#include "analysis/KSExcelPoint.h"
 #include "analysis/KSExcelRow.h"
 #include "analysis/KSExcelRunText.h"
 #include "analysis/KSExcelRunTextProperty.h"
@@ -39,6 +56,27 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// Processor time of this process so far, user and system: on a machine shared with other
+// work the wall clock measures the neighbours too, this only our own work.
+struct CPUTime
+{
+    double user = 0;
+    double system = 0;
+
+    static CPUTime now()
+    {
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+        return CPUTime{seconds(usage.ru_utime), seconds(usage.ru_stime)};
+    }
+    CPUTime since(const CPUTime& start) const
+    {
+        return CPUTime{user - start.user, system - start.system};
+    }
+    double total() const { return user + system; }
+};
 
 // A laid-out page as sheet assembly leaves it: every other cell a number.
 KSRef<KSExcelPage> makePage(KSExcelDocument& document, int32_t index)
@@ -90,6 +128,194 @@ KSRef<KSExcelPage> makePage(KSExcelDocument& document, int32_t index)
     return page;
 }
 
+// A small deterministic generator, so every build writes the same varied pages.
+struct Random
+{
+    uint32_t state;
+    uint32_t next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    int32_t below(int32_t n) { return static_cast<int32_t>(next() % static_cast<uint32_t>(n)); }
+    float unit() { return static_cast<float>(next() % 1000u) / 999.0f; }
+};
+
+// Texts with the bytes the writers escape, drop or protect, blanks at the ends, non-ASCII
+// characters and a byte that is not UTF-8.
+const char* const kVariedTexts[] = {
+    "plain text",
+    "  leading and trailing  ",
+    "Fish & Chips <b> \"quoted\" 'single'",
+    "tab\there\nline\rreturn",
+    "control \x01\x0B\x1F bytes",
+    "bytes \xFE\xFF not UTF-8 \xC3",
+    "caf\xC3\xA9 \xE2\x82\xAC 12,50 \xF0\x9F\x98\x80",
+    "_x0041_ looks escaped, _x00zz_ does not",
+    "   ",
+    "",
+    "-1",
+    "1,234.50",
+};
+// Number cell values as number recognition leaves them ("-1" and "" write no value).
+const char* const kNumberValues[] = {"12.5", "-3", "1234567", "0.000001", "-1", "", "1E+5"};
+const char* const kFonts[] = {"Arial", "Times New Roman", "Courier & Co", ""};
+const char* const kHorizontals[] = {"left", "center", "right", nullptr};
+
+KSRef<KSExcelRunText> makeRun(Random& random, float left)
+{
+    auto run = ksMake<KSExcelRunText>();
+    const size_t textCount = sizeof kVariedTexts / sizeof kVariedTexts[0];
+    auto text = ksMake<KSString>(kVariedTexts[random.below(int32_t(textCount))], -1);
+    run->setText(text.get());
+    KSExcelRunTextProperty* property = run->property();
+    if (random.below(5) > 0) {
+        property->setFontName(ksMake<KSString>(kFonts[random.below(4)], -1).get());
+    }
+    property->setFontSize(3.0 + random.below(40) * 0.5);
+    property->setBold(random.below(3) == 0);
+    property->setItalic(random.below(4) == 0);
+    if (random.below(6) > 0) {
+        property->setColor(ksMake<KSColor>(random.unit(), random.unit(), random.unit()).get());
+    }
+    // Gaps of 0, 0.5, 1 and 3 points from the run before.
+    const float gaps[] = {0.0f, 0.5f, 1.0f, 3.0f};
+    run->ctmInfo().left = left + gaps[random.below(4)];
+    run->ctmInfo().right = run->ctmInfo().left + 10.0f + random.below(50);
+    return run;
+}
+
+// A page with every kind of content the sheet and shared-strings writers handle.
+KSRef<KSExcelPage> makeVariedPage(KSExcelDocument& document, int32_t index)
+{
+    Random random{static_cast<uint32_t>(index) * 2654435761u + 17u};
+    auto page = ksMake<KSExcelPage>(index, document.workFolder());
+    page->setDocument(&document);
+    const int32_t columnCount = 1 + random.below(40);
+    const int32_t rowCount = random.below(8) == 0 ? 0 : 1 + random.below(60);
+    KSExcelPageMargins& margins = page->pageMargins();
+    margins.left = random.unit() * 50;
+    margins.right = random.unit() * 50;
+    margins.top = 0.5f;
+    margins.bottom = 1.5f;
+    margins.header = random.unit() * 10;
+    margins.footer = -0.4f;
+    std::vector<KSRef<KSExcelColumn>> columns;
+    for (int32_t c = 1; c <= columnCount; ++c) {
+        auto column = ksMake<KSExcelColumn>();
+        column->setNumber(c);
+        column->setFrame(KSRect{{0, 0}, {random.unit() * 300, 0}});
+        column->setCustomWidth(random.below(3));
+        page->columns()->addObject(column.get());
+        columns.push_back(column);
+    }
+    for (int32_t r = 1; r <= rowCount; ++r) {
+        auto row = ksMake<KSExcelRow>();
+        row->setNumber(r + random.below(2));
+        row->setFrame(KSRect{{0, 0}, {0, random.unit() * 40}});
+        row->setCustomHeight(random.below(3));
+        auto spans = KSRef<KSString>::adopt(KSString::newWithFormat("1:%d", columnCount));
+        row->setSpans(spans->cString());
+        for (int32_t c = 1; c <= columnCount; ++c) {
+            if (random.below(4) == 0) {
+                continue;
+            }
+            auto cell = ksMake<KSExcelCell>();
+            const int32_t kind = random.below(10);
+            if (kind == 0) {
+                // A cell without text is left out of the sheet.
+                row->cells()->addObject(cell.get());
+                continue;
+            }
+            auto item = ksMake<KSExcelStringItem>();
+            item->setRow(r);
+            item->setColumn(c);
+            float left = 0;
+            const int32_t runCount = kind < 6 ? 1 : 1 + random.below(5);
+            for (int32_t k = 0; k < runCount; ++k) {
+                KSRef<KSExcelRunText> run = makeRun(random, left);
+                left = run->ctmInfo().right;
+                item->runs()->addObject(run.get());
+                // The same run listed twice in a row is written once.
+                if (random.below(8) == 0) {
+                    item->runs()->addObject(run.get());
+                }
+            }
+            cell->setStringItem(item.get());
+            if (kind == 1) {
+                cell->setType("n");
+                cell->setValue(kNumberValues[random.below(7)]);
+                cell->setStyleIndex(random.below(3) - 1);
+            } else if (kind == 2) {
+                // No value: "-1" stays, nothing inside <c>.
+                cell->setStyleIndex(random.below(5));
+            } else {
+                if (random.below(6) > 0) {
+                    cell->setStyleIndex(
+                        document.textCellStyle(item.get(), kHorizontals[random.below(4)]));
+                }
+                auto value = KSRef<KSString>::adopt(KSString::newWithFormat(
+                    "%d", document.sharedStrings()->addStringItem(item.get())));
+                cell->setValue(value.get());
+            }
+            row->cells()->addObject(cell.get());
+            columns[static_cast<size_t>(c - 1)]->cells()->addObject(cell.get());
+        }
+        page->rows()->addObject(row.get());
+    }
+    const int32_t rangeCount = random.below(4);
+    for (int32_t m = 0; m < rangeCount && rowCount > 1; ++m) {
+        const int32_t row = 1 + random.below(rowCount - 1);
+        const int32_t column = 1 + random.below(columnCount);
+        auto from = ksMake<KSExcelPoint>(row, column);
+        auto to = ksMake<KSExcelPoint>(row + 1, column + random.below(3));
+        page->mergedCells()->addObject(ksMake<KSExcelMergedCell>(from.get(), to.get()).get());
+    }
+    if (index == 2) {
+        // One text longer than a cell holds: it is cut at 32,767 UTF-16 units.
+        auto item = ksMake<KSExcelStringItem>();
+        item->setRow(rowCount + 1);
+        item->setColumn(1);
+        auto run = ksMake<KSExcelRunText>();
+        std::string longText;
+        while (longText.size() < 70000) {
+            longText += "long \xE2\x82\xAC text & more ";
+        }
+        run->setText(ksMake<KSString>(longText.c_str(), int32_t(longText.size())).get());
+        item->runs()->addObject(run.get());
+        auto cell = ksMake<KSExcelCell>();
+        cell->setStringItem(item.get());
+        auto value = KSRef<KSString>::adopt(
+            KSString::newWithFormat("%d", document.sharedStrings()->addStringItem(item.get())));
+        cell->setValue(value.get());
+        auto row = ksMake<KSExcelRow>();
+        row->setNumber(rowCount + 1);
+        row->cells()->addObject(cell.get());
+        page->rows()->addObject(row.get());
+    }
+    return page;
+}
+
+// Total size of the regular files below a folder (a CSV result).
+double folderBytes(const std::string& folder)
+{
+    double total = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (struct dirent* entry = readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+                continue;
+            }
+            std::string path = folder + "/" + entry->d_name;
+            struct stat info;
+            if (stat(path.c_str(), &info) == 0) {
+                total += S_ISDIR(info.st_mode) ? folderBytes(path) : double(info.st_size);
+            }
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
 // Copies the file with plain reads and writes of 1 MiB: the disk's own pace.
 bool plainCopy(const std::string& from, const std::string& to)
 {
@@ -113,11 +339,46 @@ bool plainCopy(const std::string& from, const std::string& to)
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : "/tmp";
-    int32_t sheets = argc > 2 ? std::atoi(argv[2]) : 1000;
+    std::vector<std::string> positional;
+    bool keep = false;
+    bool varied = false;
+    bool csv = false;
+    bool interleave = false;
+    bool hasOptions = false;
+    ExcelOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--keep") {
+            keep = true;
+        } else if (argument == "--varied") {
+            varied = true;
+        } else if (argument == "--csv") {
+            csv = true;
+        } else if (argument == "--interleave") {
+            interleave = true;
+        } else if (argument.rfind("--format-style=", 0) == 0) {
+            hasOptions = true;
+            options.formatStyle = std::atoi(argument.c_str() + 15);
+        } else if (argument == "--merge=row" || argument == "--merge=column") {
+            hasOptions = true;
+            options.mergeIntoOneSheet = true;
+            options.mergeByRow = argument == "--merge=row";
+        } else if (argument.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "unknown option %s\n", argument.c_str());
+            return 2;
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    std::string folder = positional.size() > 0 ? positional[0] : "/tmp";
+    int32_t sheets = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 1000;
     KSAutoReleasePoolScope pool;
     KSExcelDocumentInfo::install("Tablewright", "Tablewright");
-    std::string output = folder + "/tablewright-bench-" + std::to_string(getpid()) + ".xlsx";
+    if (hasOptions) {
+        KSExcelOutputSettings::install(",", &options);
+    }
+    std::string output =
+        folder + "/tablewright-bench-" + std::to_string(getpid()) + (csv ? ".csv" : ".xlsx");
     auto outputPath = ksMake<KSString>(output.c_str(), -1);
 
     KSExcelDocument document(outputPath.get(), sheets);
@@ -125,51 +386,117 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", document.errorMessage().c_str());
         return 1;
     }
-    auto buildStart = Clock::now();
-    std::vector<KSRef<KSExcelPage>> pages;
-    for (int32_t index = 1; index <= sheets; ++index) {
-        pages.push_back(makePage(document, index));
-    }
-    double buildSeconds = secondsSince(buildStart);
-
-    // What the exporter does once a page is laid out, then the finish step.
-    auto writeStart = Clock::now();
-    for (KSRef<KSExcelPage>& page : pages) {
-        document.writePage(page.get());
+    // What the exporter does once a page is laid out; the page model's own teardown is
+    // timed apart, as it is not the writers' work.
+    double buildSeconds = 0;
+    double sheetSeconds = 0;
+    CPUTime sheetCPU;
+    double releaseSeconds = 0;
+    double releaseCPU = 0;
+    auto writeOnePage = [&](KSRef<KSExcelPage>& page) {
+        auto start = Clock::now();
+        const CPUTime cpuStart = CPUTime::now();
+        if (!document.mergesIntoOneSheet()) {
+            document.writePage(page.get());
+        }
         document.addConvertedPage(page.get());
         document.mergeDocumentPageTempFileInOrderIfReady();
+        auto releaseStart = Clock::now();
+        const CPUTime releaseCPUStart = CPUTime::now();
         page.reset();
+        releaseSeconds += secondsSince(releaseStart);
+        releaseCPU += CPUTime::now().since(releaseCPUStart).total();
+        sheetSeconds += secondsSince(start);
+        const CPUTime used = CPUTime::now().since(cpuStart);
+        sheetCPU.user += used.user;
+        sheetCPU.system += used.system;
+    };
+    auto buildPage = [&](int32_t index) {
+        auto start = Clock::now();
+        KSRef<KSExcelPage> page =
+            varied ? makeVariedPage(document, index) : makePage(document, index);
+        buildSeconds += secondsSince(start);
+        return page;
+    };
+    if (interleave) {
+        // Each page written as soon as it is built, while its objects are still in the
+        // processor's caches, as a worker writes the page it has just laid out.
+        for (int32_t index = 1; index <= sheets; ++index) {
+            KSRef<KSExcelPage> page = buildPage(index);
+            writeOnePage(page);
+        }
+    } else {
+        // Every page built first: the writers then read pages that have left the caches.
+        std::vector<KSRef<KSExcelPage>> pages;
+        for (int32_t index = 1; index <= sheets; ++index) {
+            pages.push_back(buildPage(index));
+        }
+        for (KSRef<KSExcelPage>& page : pages) {
+            writeOnePage(page);
+        }
     }
-    double sheetSeconds = secondsSince(writeStart);
+    // The finish step: the remaining parts, the archive, the work folder removed.
+    auto finishStart = Clock::now();
+    const CPUTime finishCPUStart = CPUTime::now();
     bool ok = document.packetZipFileIfNeed();
-    double writeSeconds = secondsSince(writeStart);
+    const double finishSeconds = secondsSince(finishStart);
+    const CPUTime finishCPU = CPUTime::now().since(finishCPUStart);
+    const double writeSeconds = sheetSeconds + finishSeconds;
     if (!ok) {
         std::fprintf(stderr, "%s\n", document.errorMessage().c_str());
         return 1;
     }
 
-    struct stat info;
-    stat(output.c_str(), &info);
-    double megabytes = static_cast<double>(info.st_size) / (1024.0 * 1024.0);
-    std::string copy = output + ".copy";
-    auto copyStart = Clock::now();
-    plainCopy(output, copy);
-    double copySeconds = secondsSince(copyStart);
-    unlink(copy.c_str());
-    unlink(output.c_str());
+    double megabytes;
+    if (csv) {
+        megabytes = folderBytes(output) / (1024.0 * 1024.0);
+    } else {
+        struct stat info;
+        stat(output.c_str(), &info);
+        megabytes = static_cast<double>(info.st_size) / (1024.0 * 1024.0);
+    }
+    double copySeconds = 0;
+    CPUTime copyCPU;
+    if (!csv) {
+        std::string copy = output + ".copy";
+        auto copyStart = Clock::now();
+        const CPUTime copyCPUStart = CPUTime::now();
+        plainCopy(output, copy);
+        copySeconds = secondsSince(copyStart);
+        copyCPU = CPUTime::now().since(copyCPUStart);
+        unlink(copy.c_str());
+    }
+    if (keep) {
+        std::printf("result kept at %s\n", output.c_str());
+    } else if (!removePath(output.c_str())) {
+        std::fprintf(stderr, "could not remove %s\n", output.c_str());
+    }
 
-    std::printf("sheets: %d of %d x %d cells, parts: %.1f MB (stored archive)\n", sheets, kRows,
-                kColumns, megabytes);
-    std::printf("building pages (not timed below): %.2f s\n", buildSeconds);
-    std::printf("writing sheets + shared strings: %.2f s\n", sheetSeconds);
-    std::printf("finish step (remaining parts, zip, cleanup): %.2f s = %.1f MB/s\n",
-                writeSeconds - sheetSeconds, megabytes / (writeSeconds - sheetSeconds));
+    std::printf("sheets: %d of %s, parts: %.1f MB (%s)\n", sheets,
+                varied
+                    ? "varied pages"
+                    : (std::to_string(kRows) + " x " + std::to_string(kColumns) + " cells").c_str(),
+                megabytes, csv ? "CSV folder" : "stored archive");
+    std::printf("building pages (not timed below): %.2f s%s\n", buildSeconds,
+                interleave ? " (each page written right after it was built)" : "");
+    std::printf("writing sheets + shared strings: %.2f s (of which releasing the pages %.2f s)\n",
+                sheetSeconds, releaseSeconds);
+    std::printf("finish step (remaining parts, zip, cleanup): %.2f s = %.1f MB/s\n", finishSeconds,
+                megabytes / finishSeconds);
     std::printf("writing all parts and zipping: %.2f s = %.1f MB/s of parts\n", writeSeconds,
                 megabytes / writeSeconds);
-    std::printf("plain copy of the same bytes: %.2f s = %.1f MB/s\n", copySeconds,
-                megabytes / copySeconds);
-    std::printf("parts are written twice (files, then archive): our pace is %.0f%% of two "
-                "plain copies\n",
-                100.0 * (2.0 * copySeconds) / writeSeconds);
+    std::printf("processor time of writing: sheets + shared strings %.2f s (user %.2f, system "
+                "%.2f; releasing the pages %.2f), finish step %.2f s, all %.2f s = %.1f MB per "
+                "processor second\n",
+                sheetCPU.total(), sheetCPU.user, sheetCPU.system, releaseCPU, finishCPU.total(),
+                sheetCPU.total() + finishCPU.total(),
+                megabytes / (sheetCPU.total() + finishCPU.total()));
+    if (!csv) {
+        std::printf("plain copy of the same bytes: %.2f s = %.1f MB/s (processor %.2f s)\n",
+                    copySeconds, megabytes / copySeconds, copyCPU.total());
+        std::printf("parts are written twice (files, then archive): our pace is %.0f%% of two "
+                    "plain copies\n",
+                    100.0 * (2.0 * copySeconds) / writeSeconds);
+    }
     return 0;
 }

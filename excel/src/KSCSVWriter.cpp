@@ -1,13 +1,13 @@
 #include "excel/KSCSVWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <string>
 #include <vector>
 
 #include "KSFoundation/KSArray.h"
-#include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSFileUtils.h"
 #include "KSFoundation/KSString.h"
 #include "KSSecureFile.h"
@@ -19,29 +19,95 @@
 
 namespace
 {
-std::string cellText(const KSExcelStringItem* item)
+// Bytes that would end a cell or a row, or start a quoted text: a cell text holding one is
+// enclosed in double quotes.
+constexpr std::array<bool, 256> makeQuotedBytes()
 {
-    std::string text;
+    std::array<bool, 256> quoted{};
+    for (unsigned char byte : {'\n', '\r', '\t', ';', ',', '"'}) {
+        quoted[byte] = true;
+    }
+    return quoted;
+}
+
+constexpr std::array<bool, 256> kQuotedBytes = makeQuotedBytes();
+
+// Appends the item's text, its runs' texts joined, quoted when it needs to be (with every
+// double quote doubled).
+void appendCellText(std::string& out, const KSExcelStringItem* item)
+{
+    const size_t start = out.size();
+    bool needsQuotes = false;
     KSArray* runs = item->runs();
     for (int32_t i = 0; i < runs->count(); ++i) {
         KSString* runText = runs->objectAtIndexAs<KSExcelRunText>(i)->text();
         if (runText->length() > 0) {
-            text.append(runText->cString(), static_cast<size_t>(runText->length()));
+            const auto* bytes = reinterpret_cast<const unsigned char*>(runText->cString());
+            const size_t length = static_cast<size_t>(runText->length());
+            for (size_t k = 0; k < length && !needsQuotes; ++k) {
+                needsQuotes = kQuotedBytes[bytes[k]];
+            }
+            out.append(runText->cString(), length);
         }
     }
-    // A tab or carriage return inside a cell would otherwise start a new column or line.
-    if (text.find_first_of("\n\r\t;,\"") == std::string::npos) {
-        return text;
+    if (!needsQuotes) {
+        return;
     }
-    std::string quoted = "\"";
+    const std::string text = out.substr(start);
+    out.resize(start);
+    out += '"';
     for (char c : text) {
-        quoted += c;
+        out += c;
         if (c == '"') {
-            quoted += '"';
+            out += '"';
         }
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
+}
+
+// One string item and where it goes.
+struct PlacedItem
+{
+    int32_t row;
+    int32_t column;
+    const KSExcelStringItem* item;
+};
+
+// Adds the items that have a row to `placed`.
+void placeItem(std::vector<PlacedItem>& placed, const KSExcelStringItem* item)
+{
+    if (item && item->row() >= 1) {
+        placed.push_back(PlacedItem{item->row(), item->column(), item});
+    }
+}
+
+// The CSV text of the placed items (see csvTextFromStringItems).
+std::string csvText(std::vector<PlacedItem>& placed)
+{
+    // By row, then by column; items of one cell keep their order.
+    std::stable_sort(placed.begin(), placed.end(), [](const PlacedItem& a, const PlacedItem& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    std::string text;
+    int32_t nextRow = 1;
+    size_t i = 0;
+    while (i < placed.size()) {
+        const int32_t row = placed[i].row;
+        // Rows without items still get their (empty) line.
+        text.append(static_cast<size_t>(row - nextRow), '\n');
+        int32_t previousColumn = 1;
+        for (; i < placed.size() && placed[i].row == row; ++i) {
+            const int32_t column = placed[i].column;
+            if (column > previousColumn) {
+                text.append(static_cast<size_t>(column - previousColumn), '\t');
+                previousColumn = column;
+            }
+            appendCellText(text, placed[i].item);
+        }
+        text += '\n';
+        nextRow = row + 1;
+    }
+    return text;
 }
 
 // Decodes one UTF-8 character at text[i], advancing i; invalid sequences give U+FFFD.
@@ -75,49 +141,56 @@ uint32_t decodeUTF8(const unsigned char* text, size_t length, size_t& i)
     return value;
 }
 
-void appendUnit(std::vector<unsigned char>& out, uint32_t unit)
+unsigned char* putUnit(unsigned char* out, uint32_t unit)
 {
-    out.push_back(static_cast<unsigned char>(unit & 0xFF));
-    out.push_back(static_cast<unsigned char>(unit >> 8));
+    out[0] = static_cast<unsigned char>(unit & 0xFF);
+    out[1] = static_cast<unsigned char>(unit >> 8);
+    return out + 2;
+}
+
+// Writes UTF-8 text as the UTF-16LE file (see writeUTF16File).
+bool writeUTF16Bytes(const char* text, size_t length, const char* path, std::string* error)
+{
+    // At most four bytes for each byte of text: a line feed becomes CR LF, a four-byte
+    // character a surrogate pair.
+    std::vector<unsigned char> bytes(2 + length * 4);
+    unsigned char* out = putUnit(bytes.data(), 0xFEFF);
+    const auto* utf8 = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length;) {
+        if (utf8[i] < 0x80 && utf8[i] != '\n') {
+            out = putUnit(out, utf8[i++]);
+            continue;
+        }
+        uint32_t value = decodeUTF8(utf8, length, i);
+        if (value == '\n') {
+            out = putUnit(out, '\r');
+        }
+        if (value >= 0x10000) {
+            value -= 0x10000;
+            out = putUnit(out, 0xD800 + (value >> 10));
+            out = putUnit(out, 0xDC00 + (value & 0x3FF));
+        } else {
+            out = putUnit(out, value);
+        }
+    }
+    FILE* file = KSSecureFile::openForWriting(path, error);
+    if (!file) {
+        return false;
+    }
+    std::fwrite(bytes.data(), 1, static_cast<size_t>(out - bytes.data()), file);
+    return KSSecureFile::closeChecked(file, path, error);
 }
 } // namespace
 
 KSString* KSCSVWriter::csvTextFromStringItems(const KSArray* items)
 {
-    // Items by row, each row's items in their given order; rows without items still get
-    // their (empty) line.
-    std::map<int32_t, std::vector<const KSExcelStringItem*>> rows;
+    std::vector<PlacedItem> placed;
     int32_t count = items ? items->count() : 0;
+    placed.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        auto* item = items->objectAtIndexAs<KSExcelStringItem>(i);
-        if (!item || item->row() < 1) {
-            continue;
-        }
-        rows[item->row()].push_back(item);
+        placeItem(placed, items->objectAtIndexAs<KSExcelStringItem>(i));
     }
-
-    std::string text;
-    int32_t nextRow = 1;
-    for (auto& entry : rows) {
-        for (; nextRow < entry.first; ++nextRow) {
-            text += '\n';
-        }
-        // Sorted by column so a cell never lands left of the one written before it.
-        std::stable_sort(entry.second.begin(), entry.second.end(),
-                         [](const KSExcelStringItem* a, const KSExcelStringItem* b) {
-                             return a->column() < b->column();
-                         });
-        int32_t previousColumn = 1;
-        for (const KSExcelStringItem* item : entry.second) {
-            if (item->column() > previousColumn) {
-                text.append(static_cast<size_t>(item->column() - previousColumn), '\t');
-                previousColumn = item->column();
-            }
-            text += cellText(item);
-        }
-        text += '\n';
-        nextRow = entry.first + 1;
-    }
+    const std::string text = csvText(placed);
     return KSString::stringWithBytes(text.data(), static_cast<int32_t>(text.size()));
 }
 
@@ -144,38 +217,25 @@ bool KSCSVWriter::writeCSV(const KSExcelPage* page, std::string* error)
         }
         return false;
     }
-    KSAutoReleasePoolScope pool;
     std::string folder = page->folderPath()->stdString();
-    KSString* path =
-        KSString::stringWithFormat("%s/Sheet %d.csv", folder.c_str(), page->pageIndex());
+    const std::string path = folder + "/Sheet " + std::to_string(page->pageIndex()) + ".csv";
     ensureDirectory(folder.c_str());
-    KSString* text = csvTextFromStringItems(stringItemsOfRows(page->rows()));
-    return writeUTF16File(text, path->cString(), error);
+    // The items of the page's rows, as stringItemsOfRows lists them, without the array.
+    std::vector<PlacedItem> placed;
+    const KSArray* rows = page->rows();
+    for (int32_t r = 0; r < rows->count(); ++r) {
+        KSArray* cells = rows->objectAtIndexAs<KSExcelRow>(r)->cells();
+        for (int32_t c = 0; c < cells->count(); ++c) {
+            placeItem(placed, cells->objectAtIndexAs<KSExcelCell>(c)->stringItem());
+        }
+    }
+    const std::string text = csvText(placed);
+    return writeUTF16Bytes(text.data(), text.size(), path.c_str(), error);
 }
 
 bool KSCSVWriter::writeUTF16File(const KSString* text, const char* path, std::string* error)
 {
-    std::vector<unsigned char> bytes = {0xFF, 0xFE};
-    const auto* utf8 = reinterpret_cast<const unsigned char*>(text ? text->cString() : nullptr);
-    size_t length = utf8 ? static_cast<size_t>(text->length()) : 0;
-    bytes.reserve(2 + length * 2 + length / 8);
-    for (size_t i = 0; i < length;) {
-        uint32_t value = decodeUTF8(utf8, length, i);
-        if (value == '\n') {
-            appendUnit(bytes, '\r');
-        }
-        if (value >= 0x10000) {
-            value -= 0x10000;
-            appendUnit(bytes, 0xD800 + (value >> 10));
-            appendUnit(bytes, 0xDC00 + (value & 0x3FF));
-        } else {
-            appendUnit(bytes, value);
-        }
-    }
-    FILE* file = KSSecureFile::openForWriting(path, error);
-    if (!file) {
-        return false;
-    }
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    return KSSecureFile::closeChecked(file, path, error);
+    const char* bytes = text ? text->cString() : nullptr;
+    return writeUTF16Bytes(bytes ? bytes : "", bytes ? static_cast<size_t>(text->length()) : 0,
+                           path, error);
 }

@@ -1,6 +1,7 @@
 #include "excel/KSExcelSharedStrings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -122,6 +123,50 @@ unsigned colorByte(float component)
 {
     return static_cast<unsigned>(static_cast<int32_t>(component * 255.0f)) & 0xFFu;
 }
+
+// "FF" and the colour's red, green and blue bytes in lower-case hexadecimal, as
+// "FF%02x%02x%02x" gives them (a missing colour is black).
+void formatColor(char (&out)[9], const KSColor* color)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    const unsigned bytes[3] = {colorByte(color ? color->red() : 0),
+                               colorByte(color ? color->green() : 0),
+                               colorByte(color ? color->blue() : 0)};
+    out[0] = 'F';
+    out[1] = 'F';
+    for (int i = 0; i < 3; ++i) {
+        out[2 + 2 * i] = kDigits[bytes[i] >> 4];
+        out[3 + 2 * i] = kDigits[bytes[i] & 0xF];
+    }
+    out[8] = '\0';
+}
+
+// Bytes a cell text keeps as they are: printable ASCII and tab, line feed and carriage
+// return. An underscore may start an _xHHHH_ pattern, control bytes are escaped and other
+// bytes need UTF-8 decoding, so any of those takes the full path of escapedCellText.
+constexpr std::array<bool, 256> makePlainCellBytes()
+{
+    std::array<bool, 256> plain{};
+    for (size_t byte = 0x20; byte < 0x80; ++byte) {
+        plain[byte] = byte != '_';
+    }
+    plain['\t'] = true;
+    plain['\n'] = true;
+    plain['\r'] = true;
+    return plain;
+}
+
+constexpr std::array<bool, 256> kPlainCellBytes = makePlainCellBytes();
+
+bool isPlainCellText(const unsigned char* text, int32_t length)
+{
+    for (int32_t i = 0; i < length; ++i) {
+        if (!kPlainCellBytes[text[i]]) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 KSExcelSharedStrings::KSExcelSharedStrings(KSString* workFolder)
@@ -199,8 +244,10 @@ bool KSExcelSharedStrings::flush()
     if (!writer_) {
         return false;
     }
+    // The settings do not change while a job runs: one read serves every run of the flush.
+    const int32_t formatStyle = KSExcelOutputSettings::formatStyle();
     for (int32_t i = 0; i < items->count(); ++i) {
-        writeStringItem(writer_, items->objectAtIndexAs<KSExcelStringItem>(i));
+        writeStringItemInStyle(writer_, items->objectAtIndexAs<KSExcelStringItem>(i), formatStyle);
     }
     return writer_->isOK();
 }
@@ -239,6 +286,13 @@ bool KSExcelSharedStrings::hasWriter() const
 
 void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExcelStringItem* item)
 {
+    writeStringItemInStyle(writer, item, KSExcelOutputSettings::formatStyle());
+}
+
+void KSExcelSharedStrings::writeStringItemInStyle(KSXMLFileWriter* writer,
+                                                  const KSExcelStringItem* item,
+                                                  int32_t formatStyle)
+{
     writer->writeStartElement(nullptr, "si");
     bool wroteRun = false;
     int32_t budget = kMaxCellTextLength;
@@ -246,7 +300,8 @@ void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExce
     const int32_t runCount = runs ? runs->count() : 0;
 
     if (runCount == 1) {
-        wroteRun = writeRun(writer, runs->objectAtIndexAs<KSExcelRunText>(0), true, true, &budget);
+        wroteRun = writeRunWithLayout(writer, runs->objectAtIndexAs<KSExcelRunText>(0),
+                                      RunLayout{true, true, false, formatStyle}, &budget);
     } else if (runCount > 1) {
         // A run listed twice in a row is written once.
         int32_t last = runCount - 1;
@@ -261,16 +316,11 @@ void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExce
             }
             const bool isFirst = previous == nullptr;
             const bool isLast = i == last;
-            if (!isFirst &&
-                std::fabs(run->ctmInfo().left - previous->ctmInfo().right) >= kWordGap) {
-                // Runs that stand apart on the page are read as separate words.
-                auto spaced =
-                    KSRef<KSExcelRunText>::adopt(static_cast<KSExcelRunText*>(run->copy()));
-                spaced->text()->prependBytes(" ", 1);
-                wroteRun |= writeRun(writer, spaced.get(), false, isLast, &budget);
-            } else {
-                wroteRun |= writeRun(writer, run, isFirst, isLast, &budget);
-            }
+            // Runs that stand apart on the page are read as separate words.
+            const bool apart =
+                !isFirst && std::fabs(run->ctmInfo().left - previous->ctmInfo().right) >= kWordGap;
+            const RunLayout layout{isFirst, isLast, apart, formatStyle};
+            wroteRun |= writeRunWithLayout(writer, run, layout, &budget);
             previous = run;
         }
     }
@@ -285,6 +335,14 @@ void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExce
 bool KSExcelSharedStrings::writeRun(KSXMLFileWriter* writer, const KSExcelRunText* run,
                                     bool trimLeading, bool trimTrailing, int32_t* budget)
 {
+    return writeRunWithLayout(
+        writer, run,
+        RunLayout{trimLeading, trimTrailing, false, KSExcelOutputSettings::formatStyle()}, budget);
+}
+
+bool KSExcelSharedStrings::writeRunWithLayout(KSXMLFileWriter* writer, const KSExcelRunText* run,
+                                              const RunLayout& layout, int32_t* budget)
+{
     if (!writer || !run) {
         return false;
     }
@@ -293,48 +351,74 @@ bool KSExcelSharedStrings::writeRun(KSXMLFileWriter* writer, const KSExcelRunTex
     int32_t start = 0;
     int32_t end = text->length();
     if (!bytes) {
-        return false;
+        if (!layout.leadingBlank) {
+            return false;
+        }
+        bytes = reinterpret_cast<const unsigned char*>("");
+        end = 0;
     }
     // The white-space set is ASCII only, so trimming byte by byte trims whole characters.
+    // The leading blank is white space too: it never survives leading trimming, and it goes
+    // with trailing trimming when nothing else is left.
+    const bool trimLeading = layout.trimLeading;
     while (trimLeading && start < end && isWhiteSpaceByte(bytes[start])) {
         ++start;
     }
-    while (trimTrailing && end > start && isWhiteSpaceByte(bytes[end - 1])) {
+    while (layout.trimTrailing && end > start && isWhiteSpaceByte(bytes[end - 1])) {
         --end;
     }
-    if (start == end || (budget && *budget <= 0)) {
+    const bool blank =
+        layout.leadingBlank && !trimLeading && !(layout.trimTrailing && start == end);
+    const int32_t length = end - start;
+    if ((length == 0 && !blank) || (budget && *budget <= 0)) {
         return false;
     }
-    int32_t unitsUsed = 0;
-    const std::string cellText =
-        escapedCellText(text->cString() + start, end - start, budget ? *budget : -1, &unitsUsed);
-    if (cellText.empty()) {
-        return false;
+
+    // Most texts need no cell escaping and fit the budget: they are written from the run's
+    // own bytes. Others are escaped into a buffer that each thread keeps for the next run.
+    const char* chars = reinterpret_cast<const char*>(bytes) + start;
+    const int32_t maxUnits = budget ? *budget : -1;
+    const bool plain = (maxUnits < 0 || length + (blank ? 1 : 0) <= maxUnits) &&
+                       isPlainCellText(bytes + start, length);
+    thread_local std::string escaped;
+    int32_t unitsUsed;
+    if (plain) {
+        unitsUsed = length + (blank ? 1 : 0);
+    } else {
+        escaped.clear();
+        unitsUsed = 0;
+        if (blank) {
+            escaped += ' ';
+            unitsUsed = 1;
+        }
+        unitsUsed +=
+            appendCellText(escaped, chars, length, maxUnits < 0 ? -1 : maxUnits - unitsUsed);
+        if (escaped.empty()) {
+            return false;
+        }
     }
     if (budget) {
         *budget -= unitsUsed;
     }
 
-    const ExcelOptions options = KSExcelOutputSettings::options();
-    const bool uniform = options.formatStyle == KSExcelOutputSettings::UniformFormatting;
+    const bool uniform = layout.formatStyle == KSExcelOutputSettings::UniformFormatting;
     const KSExcelRunTextProperty* property = run->property();
-    const double size = options.formatStyle == KSExcelOutputSettings::KeepFormatting
+    const double size = layout.formatStyle == KSExcelOutputSettings::KeepFormatting
                             ? std::max(property->fontSize(), kSmallestFontSize)
                             : kUniformFontSize;
-    const KSColor* color = property->color();
     const KSString* fontName = property->fontName();
     const char* name =
         uniform || !fontName || fontName->length() == 0 ? "Arial" : fontName->cString();
+    char color[9];
+    formatColor(color, property->color());
 
     writer->writeStartElement(nullptr, "r");
     writer->writeStartElement(nullptr, "rPr");
     writer->writeStartElement(nullptr, "sz");
-    writer->writeAttributeFormat("val", "%0.0f", size);
+    writer->writeAttributeDouble("val", size, 0);
     writer->writeEndElement();
     writer->writeStartElement(nullptr, "color");
-    writer->writeAttributeFormat("rgb", "FF%02x%02x%02x", colorByte(color ? color->red() : 0),
-                                 colorByte(color ? color->green() : 0),
-                                 colorByte(color ? color->blue() : 0));
+    writer->writeAttribute(nullptr, "rgb", color);
     writer->writeEndElement();
     writer->writeStartElement(nullptr, "rFont");
     writer->writeAttribute(nullptr, "val", name);
@@ -342,18 +426,25 @@ bool KSExcelSharedStrings::writeRun(KSXMLFileWriter* writer, const KSExcelRunTex
     // Uniform formatting means no bold or italic, in the text as in the cell's font.
     if (property->isBold() && !uniform) {
         writer->writeStartElement(nullptr, "b");
-        writer->writeAttributeFormat("val", "%d", 1);
+        writer->writeAttributeInt("val", 1);
         writer->writeEndElement();
     }
     if (property->isItalic() && !uniform) {
         writer->writeStartElement(nullptr, "i");
-        writer->writeAttributeFormat("val", "%d", 1);
+        writer->writeAttributeInt("val", 1);
         writer->writeEndElement();
     }
     writer->writeEndElement();
     writer->writeStartElement(nullptr, "t");
     writer->writeAttribute(kXMLNamespace, "space", "preserve");
-    writer->writeCharacters(cellText.c_str(), int32_t(cellText.size()));
+    if (plain) {
+        if (blank) {
+            writer->writeCharacters(" ", 1);
+        }
+        writer->writeCharacters(chars, length);
+    } else {
+        writer->writeCharacters(escaped.data(), int32_t(escaped.size()));
+    }
     writer->writeEndElement();
     writer->writeEndElement();
     return true;
@@ -363,37 +454,45 @@ std::string KSExcelSharedStrings::escapedCellText(const char* text, int32_t leng
                                                   int32_t maxUnits, int32_t* unitsUsed)
 {
     std::string out;
-    int32_t units = 0;
-    if (text && length > 0) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-        out.reserve(size_t(length));
-        int32_t i = 0;
-        while (i < length) {
-            uint32_t codePoint = 0;
-            const int sequence = decodeUTF8(bytes + i, length - i, &codePoint);
-            const int32_t needed = codePoint >= 0x10000 ? 2 : 1;
-            if (maxUnits >= 0 && units + needed > maxUnits) {
-                break;
-            }
-            units += needed;
-            if (needsEscape(codePoint)) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "_x%04X_", unsigned(codePoint));
-                out += escape;
-            } else if (startsEscapePattern(bytes, length, i)) {
-                // The underscore itself is escaped, so the reader shows "_xHHHH_" as typed.
-                out += "_x005F_";
-            } else if (sequence == 1 && bytes[i] >= 0x80) {
-                // A byte that is not UTF-8 would make the whole part unreadable.
-                appendUTF8(out, 0xFFFD);
-            } else {
-                out.append(text + i, size_t(sequence));
-            }
-            i += sequence;
-        }
-    }
+    const int32_t units = appendCellText(out, text, length, maxUnits);
     if (unitsUsed) {
         *unitsUsed = units;
     }
     return out;
+}
+
+int32_t KSExcelSharedStrings::appendCellText(std::string& out, const char* text, int32_t length,
+                                             int32_t maxUnits)
+{
+    int32_t units = 0;
+    if (!text || length <= 0) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    out.reserve(out.size() + size_t(length));
+    int32_t i = 0;
+    while (i < length) {
+        uint32_t codePoint = 0;
+        const int sequence = decodeUTF8(bytes + i, length - i, &codePoint);
+        const int32_t needed = codePoint >= 0x10000 ? 2 : 1;
+        if (maxUnits >= 0 && units + needed > maxUnits) {
+            break;
+        }
+        units += needed;
+        if (needsEscape(codePoint)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "_x%04X_", unsigned(codePoint));
+            out += escape;
+        } else if (startsEscapePattern(bytes, length, i)) {
+            // The underscore itself is escaped, so the reader shows "_xHHHH_" as typed.
+            out += "_x005F_";
+        } else if (sequence == 1 && bytes[i] >= 0x80) {
+            // A byte that is not UTF-8 would make the whole part unreadable.
+            appendUTF8(out, 0xFFFD);
+        } else {
+            out.append(text + i, size_t(sequence));
+        }
+        i += sequence;
+    }
+    return units;
 }

@@ -27,6 +27,7 @@ namespace
 constexpr float kDarkenAmount = 0.3f;
 constexpr double kSmallestFontSize = 6.0;
 constexpr double kUniformFontSize = 10.0;
+const char kUniformFontName[] = "Arial";
 
 KSExcelStyleXf* newDefaultXf()
 {
@@ -201,23 +202,39 @@ int32_t KSExcelStyle::fontIndexForRun(KSExcelRunText* run)
     const double size = options.formatStyle == KSExcelOutputSettings::KeepFormatting
                             ? std::max(property->fontSize(), kSmallestFontSize)
                             : kUniformFontSize;
-    KSRef<KSColor> color = property->color() ? ksMake<KSColor>(property->color())
-                                             : ksMake<KSColor>(0.0f, 0.0f, 0.0f, 1.0f);
-    if (!(options.keepColor1 && options.keepColor2)) {
-        color->darkenIfLight(kDarkenAmount);
+    // Every text cell comes here while pages are assembled, so the common case allocates
+    // nothing: the colour is worked out on the stack and the run gets a new colour object
+    // only when it had none or it was darkened (the caller's object is never changed).
+    KSColor* runColor = property->color();
+    KSColor color = runColor ? KSColor(runColor) : KSColor(0.0f, 0.0f, 0.0f, 1.0f);
+    const bool darkened =
+        !(options.keepColor1 && options.keepColor2) && color.darkenIfLight(kDarkenAmount);
+    if (!runColor || darkened) {
+        property->setColor(ksMake<KSColor>(&color).get());
     }
-    if (uniform) {
-        property->setFontName(ksMake<KSString>("Arial", -1).get());
+    if (uniform &&
+        !(property->fontName() && property->fontName()->isEqualToCString(kUniformFontName))) {
+        property->setFontName(ksMake<KSString>(kUniformFontName, -1).get());
     }
     property->setFontSize(size);
-    property->setColor(color.get());
 
-    // The font keeps a colour of its own: the run's may still change after registration.
     const KSString* name = property->fontName();
-    auto font = ksMake<KSExcelStyleFont>(
-        name ? name->cString() : "", size, !uniform && property->isBold(),
-        !uniform && property->isItalic(), ksMake<KSColor>(color.get()).get());
-    return fontIndexFor(font.get());
+    const char* fontName = name ? name->cString() : "";
+    const bool bold = !uniform && property->isBold();
+    const bool italic = !uniform && property->isItalic();
+    // Compared as the font that would be registered, without making it on the heap first.
+    KSExcelStyleFont probe(fontName, size, bold, italic, &color);
+    std::lock_guard<std::mutex> guard(fontLock_);
+    for (int32_t i = 0; i < fonts_->count(); ++i) {
+        if (fonts_->objectAtIndexAs<KSExcelStyleFont>(i)->matches(&probe)) {
+            return i;
+        }
+    }
+    // The font keeps a colour of its own: the run's may still change after registration.
+    fonts_->addObject(
+        ksMake<KSExcelStyleFont>(fontName, size, bold, italic, ksMake<KSColor>(&color).get())
+            .get());
+    return fonts_->count() - 1;
 }
 
 int32_t KSExcelStyle::textCellStyle(KSExcelStringItem* item, const char* horizontal)

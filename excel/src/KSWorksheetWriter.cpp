@@ -1,5 +1,7 @@
 #include "excel/KSWorksheetWriter.h"
 
+#include <charconv>
+#include <cstring>
 #include <string>
 
 #include "KSFoundation/KSArray.h"
@@ -31,17 +33,40 @@ bool keepsFormatting()
     return KSExcelOutputSettings::formatStyle() == KSExcelOutputSettings::KeepFormatting;
 }
 
+// Room for the longest reference: seven column letters (int32 columns) and an int32 row.
+constexpr size_t kReferenceSize = 24;
+
+// Writes the reference of a cell (column letters, then the row number, as
+// KSExcelPoint::cellReference gives it) into `out`, without building strings: a sheet has
+// one reference per cell. Returns its length.
+size_t formatCellReference(char (&out)[kReferenceSize], int32_t row, int32_t column)
+{
+    // Bijective base 26: there is no zero digit, so take one off before each division.
+    char letters[8];
+    size_t position = sizeof letters;
+    int64_t n = column;
+    while (n > 0 && position > 0) {
+        n -= 1;
+        letters[--position] = char('A' + n % 26);
+        n /= 26;
+    }
+    const size_t letterCount = sizeof letters - position;
+    std::memcpy(out, letters + position, letterCount);
+    const std::to_chars_result end = std::to_chars(out + letterCount, out + kReferenceSize, row);
+    return static_cast<size_t>(end.ptr - out);
+}
+
 void writeRowWithStyle(KSXMLFileWriter* writer, const KSExcelRow* row, bool keepFormatting)
 {
     writer->writeStartElement(nullptr, "row");
-    writer->writeAttributeFormat("r", "%d", row->number());
+    writer->writeAttributeInt("r", row->number());
     writer->writeAttribute(nullptr, "spans", row->spans());
     if (keepFormatting) {
-        writer->writeAttributeFormat("ht", "%0.2f", double(row->frame().size.height) * 1.2);
+        writer->writeAttributeDouble("ht", double(row->frame().size.height) * 1.2, 2);
     } else {
         writer->writeAttribute(nullptr, "ht", kUniformRowHeight);
     }
-    writer->writeAttributeFormat("customHeight", "%d", row->customHeight() != 0 ? 1 : 0);
+    writer->writeAttributeInt("customHeight", row->customHeight() != 0 ? 1 : 0);
     KSArray* cells = row->cells();
     for (int32_t i = 0; i < cells->count(); ++i) {
         KSWorksheetWriter::writeCell(writer, cells->objectAtIndexAs<KSExcelCell>(i));
@@ -103,12 +128,12 @@ bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page)
 
     const KSExcelPageMargins& margins = page->pageMargins();
     writer->writeStartElement(nullptr, "pageMargins");
-    writer->writeAttributeFormat("left", "%0.0f", double(margins.left));
-    writer->writeAttributeFormat("right", "%0.0f", double(margins.right));
-    writer->writeAttributeFormat("top", "%0.0f", double(margins.top));
-    writer->writeAttributeFormat("bottom", "%0.0f", double(margins.bottom));
-    writer->writeAttributeFormat("header", "%0.0f", double(margins.header));
-    writer->writeAttributeFormat("footer", "%0.0f", double(margins.footer));
+    writer->writeAttributeDouble("left", double(margins.left), 0);
+    writer->writeAttributeDouble("right", double(margins.right), 0);
+    writer->writeAttributeDouble("top", double(margins.top), 0);
+    writer->writeAttributeDouble("bottom", double(margins.bottom), 0);
+    writer->writeAttributeDouble("header", double(margins.header), 0);
+    writer->writeAttributeDouble("footer", double(margins.footer), 0);
     writer->writeEndElement();
 
     writer->writeEndElement();
@@ -133,12 +158,12 @@ void KSWorksheetWriter::writeColumn(KSXMLFileWriter* writer, const KSExcelColumn
         return;
     }
     writer->writeStartElement(nullptr, "col");
-    writer->writeAttributeFormat("min", "%d", column->number());
-    writer->writeAttributeFormat("max", "%d", column->number());
+    writer->writeAttributeInt("min", column->number());
+    writer->writeAttributeInt("max", column->number());
     writer->writeAttribute(nullptr, "bestFit", "1");
-    writer->writeAttributeFormat("customWidth", "%d", column->customWidth() != 0 ? 1 : 0);
+    writer->writeAttributeInt("customWidth", column->customWidth() != 0 ? 1 : 0);
     // About 5.5 points per character of the default font, plus one for the cell padding.
-    writer->writeAttributeFormat("width", "%0.2f", double(column->frame().size.width) / 5.5 + 1.0);
+    writer->writeAttributeDouble("width", double(column->frame().size.width) / 5.5 + 1.0, 2);
     writer->writeEndElement();
 }
 
@@ -156,11 +181,13 @@ void KSWorksheetWriter::writeCell(KSXMLFileWriter* writer, const KSExcelCell* ce
         return;
     }
     const KSExcelStringItem* item = cell->stringItem();
+    char reference[kReferenceSize];
+    const size_t length = formatCellReference(reference, item->row(), item->column());
+    reference[length] = '\0';
     writer->writeStartElement(nullptr, "c");
-    writer->writeAttribute(nullptr, "r",
-                           KSExcelPoint::cellReference(item->row(), item->column()).c_str());
+    writer->writeAttribute(nullptr, "r", reference);
     if (cell->styleIndex() != -1) {
-        writer->writeAttributeFormat("s", "%d", cell->styleIndex());
+        writer->writeAttributeInt("s", cell->styleIndex());
     }
     writer->writeAttribute(nullptr, "t", cell->type());
     if (!cell->hasNoValue() && cell->value()->length() > 0) {

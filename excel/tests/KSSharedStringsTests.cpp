@@ -2,8 +2,13 @@
 // read back unchanged, and flushes that neither block adding nor lose the index order.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
@@ -316,58 +321,93 @@ TEST_F(KSSharedStringsTest, ConcurrentAddsAndFlushesKeepTheIndexOrder)
     }
 }
 
-// A flush that waits for a slow disk must not hold up workers adding items. The run below
-// stalls the flush while it writes (the writer copies a run to put a blank in front of it),
-// standing in for a disk write that takes long.
+// A flush that waits for a slow disk must not hold up workers adding items. The part's file
+// descriptor is turned into a pipe that nobody reads until the test says so: the flush then
+// blocks in its writes, as it would on a disk that takes long, while it holds the items it
+// took out.
 namespace
 {
-class StallingRun : public KSExcelRunText
+// The descriptor this process has open on `path`, or -1.
+int openDescriptorOf(const std::string& path)
 {
-public:
-    std::promise<void> entered;
-    std::shared_future<void> mayGoOn;
-
-    KSObject* copy() const override
-    {
-        const_cast<StallingRun*>(this)->entered.set_value();
-        mayGoOn.wait();
-        return KSExcelRunText::copy();
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) {
+        return -1;
     }
-};
+    int found = -1;
+    while (struct dirent* entry = readdir(fds)) {
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string(target, size_t(length)) == path) {
+            found = std::atoi(entry->d_name);
+            break;
+        }
+    }
+    closedir(fds);
+    return found;
+}
 } // namespace
 
 TEST_F(KSSharedStringsTest, AddingDoesNotWaitForAFlushThatIsWriting)
 {
     auto strings = openStrings();
-    std::promise<void> releaseFlush;
-    auto stalling = ksMake<StallingRun>();
-    stalling->mayGoOn = releaseFlush.get_future().share();
-    KSString text("slow", -1);
-    stalling->setText(&text);
-    stalling->ctmInfo().left = 20;
-    stalling->ctmInfo().right = 30;
-    std::future<void> flushWriting = stalling->entered.get_future();
+    const int partDescriptor = openDescriptorOf(partPath());
+    ASSERT_GE(partDescriptor, 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_GE(dup2(pipeEnds[1], partDescriptor), 0);
+    close(pipeEnds[1]);
+    std::promise<void> mayRead;
+    std::string piped;
+    std::thread reader([&, readEnd = pipeEnds[0]] {
+        mayRead.get_future().wait();
+        char buffer[65536];
+        ssize_t got;
+        while ((got = read(readEnd, buffer, sizeof buffer)) > 0) {
+            piped.append(buffer, size_t(got));
+        }
+        close(readEnd);
+    });
 
-    auto item = makeItem({{"first", 0, 10}});
-    item->runs()->addObject(stalling.get());
-    EXPECT_EQ(strings->addStringItem(item.get()), 0);
-
-    std::thread flusher([&] { strings->flush(); });
-    flushWriting.wait();
-    // The flush is now writing, with the pending items already taken out.
+    // More than the writer and the pipe hold together, so the flush cannot finish before
+    // the reader starts.
+    EXPECT_EQ(strings->addStringItem(makeItem({{"first", 0, 10}, {"slow", 20, 30}}).get()), 0);
+    const std::string bulk(1000, 'x');
+    const int32_t kBulkItems = 300;
+    for (int32_t i = 0; i < kBulkItems; ++i) {
+        strings->addStringItem(makeItem({{bulk, 0, 10}}).get());
+    }
+    std::atomic<bool> flushReturned{false};
+    std::thread flusher([&] {
+        strings->flush();
+        flushReturned = true;
+    });
+    // The flush takes the pending items out first, then writes them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (strings->pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(strings->pendingCount(), 0);
     auto added = std::async(std::launch::async, [&] {
         return strings->addStringItem(makeItem({{"late", 0, 1}}).get());
     });
     const bool returned = added.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     EXPECT_TRUE(returned) << "addStringItem waited for the flush's writes";
-    releaseFlush.set_value();
+    EXPECT_FALSE(flushReturned) << "the flush was not held up by the pipe";
+    mayRead.set_value();
     flusher.join();
-    EXPECT_EQ(added.get(), 1);
+    EXPECT_EQ(added.get(), kBulkItems + 1);
     EXPECT_EQ(strings->pendingCount(), 1);
     ASSERT_TRUE(strings->endDocument());
+    reader.join();
 
-    const std::vector<std::string> texts = siTexts(parsePart(partPath()));
-    const std::vector<std::string> expected = {"first slow", "late"};
-    EXPECT_EQ(texts, expected);
+    // The file kept what was written before the pipe took over (the byte-order mark).
+    const std::string part = folder_ / "whole.xml";
+    std::ofstream(part, std::ios::binary) << readFileBytes(partPath()) + piped;
+    const std::vector<std::string> texts = siTexts(parsePart(part));
+    ASSERT_EQ(texts.size(), size_t(kBulkItems + 2));
+    EXPECT_EQ(texts.front(), "first slow");
+    EXPECT_EQ(texts[1], bulk);
+    EXPECT_EQ(texts.back(), "late");
 }

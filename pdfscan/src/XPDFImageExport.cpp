@@ -104,8 +104,10 @@ public:
             return false;
         }
         png_init_io(png_, file_);
-        // Nothing reads these files back while converting: favour speed over size.
+        // Nothing reads these files back while converting: favour speed over size. Choosing a
+        // filter per row costs several times the compression itself on a page-sized picture.
         png_set_compression_level(png_, 1);
+        png_set_filter(png_, 0, PNG_FILTER_NONE);
         png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                      8, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

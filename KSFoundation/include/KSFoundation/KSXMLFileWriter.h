@@ -73,6 +73,13 @@ public:
     // formatted by printf rules (C locale), cut to at most 10,238 bytes at a UTF-8 boundary.
     void writeAttributeFormat(const char* name, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
+    // Fast forms of writeAttributeFormat for the numbers that fill a worksheet: the same
+    // bytes as writeAttributeFormat(name, "%d", value) (any 64-bit value) and
+    // writeAttributeFormat(name, "%0.*f", decimals, value), rounded as printf rounds, but
+    // without going through printf for finite values and 0 to 17 decimals. Only while a
+    // start tag is open.
+    void writeAttributeInt(const char* name, int64_t value);
+    void writeAttributeDouble(const char* name, double value, int32_t decimals);
     // Ends an open start tag with ">" and writes `length` bytes of text escaped (length -1:
     // up to the NUL). The element's end tag then follows on the same line.
     void writeCharacters(const char* text, int32_t length = -1);
@@ -103,30 +110,65 @@ private:
         std::string prefix;
         bool declared;
     };
+    // An open element: its local name and namespace URI, stored one after the other at
+    // `offset` in elementText_.
+    struct Element
+    {
+        uint32_t offset;
+        uint32_t nameLength;
+        uint32_t uriLength;
+    };
 
     KSXMLFileWriter();
     void open(const char* path);
+    // Appends bytes to the stream's buffer; writeToFullBuffer takes over when the buffer has
+    // no room left for them.
     void write(const char* bytes, size_t length);
+    void writeToFullBuffer(const char* bytes, size_t length);
+    // Room for `length` more bytes at the end of the buffer (flushed first when needed),
+    // to be filled and then handed to commit(); null when nothing can be written or the
+    // bytes would not fit an empty buffer (the caller then writes in pieces).
+    char* room(size_t length);
+    char* roomAfterFlush(size_t length);
+    void commit(const char* end);
     void write(const char* text);
+    template <size_t N> void writeLiteral(const char (&text)[N]) { write(text, N - 1); }
     // Hands the collected bytes to the file, noting a failure.
     void flushStream();
     void writeEscaped(const char* text, size_t length);
     void writeNewlineAndIndent(int32_t levels);
     void endStartTagForContent();
-    void writeEndTag(const char* prefix, const char* localName);
+    // Writes ` prefix:name="` + the value escaped + `"` (a null value writes it empty).
+    void writeAttributeEscaped(const char* namespaceURI, const char* name, const char* value,
+                               size_t length);
+    // Writes ` name="` + the value's bytes (not escaped) + `"`.
+    void writeAttributeBytes(const char* name, const char* value, size_t length);
+    // `</prefix:name>`, on a new indented line (depth levels) when `newline` is set.
+    void writeEndTag(bool newline, const std::string* prefix, const char* localName,
+                     size_t localNameLength);
     void popElement();
     // The prefix bound to the URI in the innermost scope, or null when it is not in scope.
     const std::string* prefixForURI(const char* namespaceURI) const;
+    const char* elementName(const Element& element) const
+    {
+        return elementText_.data() + element.offset;
+    }
 
     KSRef<KSString> path_;
     std::shared_ptr<Stream> stream_;
+    // stream_ while writing is possible: null when the file could not be opened, after a
+    // failure and once the document has ended.
+    Stream* out_ = nullptr;
     std::string encoding_;
     int32_t depth_ = 0;
     bool startTagOpen_ = false;
     bool childrenWritten_ = false;
     bool failed_ = false;
-    std::vector<std::string> elementNames_;
-    std::vector<std::string> elementNamespaces_;
+    // The open elements, innermost last; their names and URIs live in elementText_, so
+    // opening an element allocates nothing once the stacks have grown.
+    std::vector<Element> elements_;
+    std::vector<char> elementText_;
+    size_t elementTextSize_ = 0;
     std::vector<Namespace> namespaces_;
     std::vector<int32_t> scopeMarks_;
 };

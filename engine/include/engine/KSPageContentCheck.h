@@ -25,8 +25,9 @@ class KSPageContentCheck
 {
 public:
     // True when the streams of `page` decode to at most `maxBytes` in all; false as soon as
-    // they pass it, or when `cancelFlag` (may be null) is set while measuring. *decodedBytes,
-    // when given, receives the bytes counted (at least maxBytes + 1 when false for size).
+    // they pass it, when the page leads to more than a million objects, or when
+    // `cancelFlag` (may be null) is set while measuring. *decodedBytes, when given,
+    // receives the bytes counted (at least maxBytes + 1 when false for size).
     bool fits(Page* page, int64_t maxBytes, const char* cancelFlag,
               int64_t* decodedBytes = nullptr);
 

@@ -89,6 +89,25 @@ public:
     const char* staticClassName() const override { return "KSExcelSharedStrings"; }
 
 private:
+    // How one run is written: which ends are trimmed, whether a blank goes in front (a run
+    // that stands apart from the one before it), and the format style, read once per flush
+    // rather than once per run.
+    struct RunLayout
+    {
+        bool trimLeading;
+        bool trimTrailing;
+        bool leadingBlank;
+        int32_t formatStyle;
+    };
+
+    static void writeStringItemInStyle(KSXMLFileWriter* writer, const KSExcelStringItem* item,
+                                       int32_t formatStyle);
+    static bool writeRunWithLayout(KSXMLFileWriter* writer, const KSExcelRunText* run,
+                                   const RunLayout& layout, int32_t* budget);
+    // Appends what escapedCellText returns to `out`; returns the UTF-16 units kept.
+    static int32_t appendCellText(std::string& out, const char* text, int32_t length,
+                                  int32_t maxUnits);
+
     KSString* workFolder_ = nullptr;
     KSArray* pendingItems_ = nullptr;
     KSXMLFileWriter* writer_ = nullptr;
