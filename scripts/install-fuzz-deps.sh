@@ -4,25 +4,9 @@
 # it; the normal build and its tests (which replay the fuzz corpus) do not.
 # Does nothing when all of them are present. Runs as root, or through sudo.
 set -euo pipefail
+# shellcheck source=lib/install-packages.sh
+source "$(dirname "$0")/lib/install-packages.sh"
 
 packages=(clang-14 libclang-rt-14-dev)
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_missing "${packages[@]}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tablewright and runs every test: the normal build, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Installs missing packages first.
-# (The converter's tests under ThreadSanitizer: scripts/test-tsan.sh.)
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the converter's and the file queue's
+# tests under ThreadSanitizer. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,3 +30,6 @@ echo "== Tests (RelWithDebInfo) =="
 run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
 run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON
+echo "== Converter and queue tests (ThreadSanitizer) =="
+run_suite build-tsan "-R ^(engine_tests|app_tests)$" -DCMAKE_BUILD_TYPE=Debug -DTW_TSAN=ON \
+    -- engine_tests app_tests

@@ -113,9 +113,10 @@ bool isNumberText(const std::string& text, const std::string& decimal, const std
             return false;
         }
     }
-    // An empty separator occurs in every text and then no integer part passes, which keeps
-    // "12.50" text when detection found only a decimal point.
-    if (characterCount(thousands) <= characterCount(integer) && occurs(integer, thousands)) {
+    // Grouping is checked only against a real separator. When detection finds a lone decimal
+    // point there is no thousands separator, and "12.50" or "$89.50" must still be numbers.
+    if (!thousands.empty() && characterCount(thousands) <= characterCount(integer) &&
+        occurs(integer, thousands)) {
         if (characterCount(integer) < 4) {
             return false;
         }

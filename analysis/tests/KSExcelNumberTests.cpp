@@ -171,7 +171,12 @@ const std::vector<NumberCase>& numberCases()
         {"", "1.234", Ink::Black, kGeneral, "1.234", ""},
         {"", "0,50", Ink::Black, kNumber, "0.50", "#,##0.00_ "},
         {"", "12.5", Ink::Black, kGeneral, "12.5", ""},
-        {"", "12.50", Ink::Black, kText, nullptr, nullptr},
+        // A lone decimal point gives no thousands separator; a trailing zero still makes a
+        // number (the format groups, as for "0,50").
+        {"", "12.50", Ink::Black, kNumber, "12.50", "#,##0.00_ "},
+        {"", "$89.50", Ink::Black, kCurrency, "89.50", "\"$\"#,##0.00_);(\"$\"#,##0.00)"},
+        {"", "12.50%", Ink::Black, kPercent, "0.125", "#,##0.00%"},
+        {"", "012.5", Ink::Black, kNumber, "012.5", "#,##000.0_ "},
         {"", "123,456,789", Ink::Black, kNumber, "123456789", "#,##0_ "},
         {"", "123 456,78", Ink::Black, kNumber, "123456.78", "#,##0.00_ "},
         {"", "123'456.5", Ink::Black, kNumber, "123456.5", "#,##0.0_ "},
@@ -281,8 +286,9 @@ TEST_F(KSExcelNumberTests, CategoryTestsFollowTheirSeparators)
         {"$x", ".", ",", kText},
         {"   ", ".", ",", kText},
         {"", ".", ",", kText},
-        // With only a decimal separator detected, no integer part passes the Number test.
-        {"12.50", ".", "", kText},
+        // With only a decimal separator detected, the integer part is plain digits.
+        {"12.50", ".", "", kNumber},
+        {"1,250.50", ".", "", kText},
         {"12.5", ".", "", kGeneral},
         // With only a thousands separator detected, nothing ends with the empty decimal.
         {"123,456,789", "", ",", kNumber},

@@ -109,11 +109,6 @@ void PrintTo(const TableCase& c, std::ostream* out)
     *out << c.name;
 }
 
-const char* const kLoneDecimalPoint =
-    "automatic separators: a single '.' followed by a trailing-zero fraction (89.50) gives no "
-    "thousands separator, the General test rejects the trailing zero and the grouped-number "
-    "test rejects every integer part without a separator, so the text stays text";
-
 std::vector<TableCase> tableCases()
 {
     return {
@@ -136,15 +131,7 @@ std::vector<TableCase> tableCases()
                num("52300.0", kYen), num("0.25", kPercent0)}),
           row({"Chair", num("89.5", kDollar), num("82.2", kEuro), num("70.75", kPound),
                num("13400.0", kYen), num("0.082", kPercent1)})},
-         {{{row({"Desk", num("349.99", kDollar), num("321.4", kEuro), num("275.1", kPound),
-                 num("52300.0", kYen), num("0.25", kPercent0)}),
-            row({"Chair", num("89.5", kDollar), num("82.2", kEuro), num("70.75", kPound),
-                 num("13400.0", kYen), num("0.082", kPercent1)})},
-           {row({"Desk", num("349.99", kDollar), "€321.40", "£275.10", num("52300.0", kYen),
-                 num("0.25", kPercent0)}),
-            row({"Chair", "$89.50", "€82.20", num("70.75", kPound), num("13400.0", kYen),
-                 num("0.082", kPercent1)})},
-           kLoneDecimalPoint}}},
+         {}},
         {"merged",
          {row({"Region", "First half", "Second half"}), row({"Q1", "Q2", "Q3", "Q4"}),
           row({"Alpha", num("1520.0", kGrouped), num("1675.0", kGrouped), num("1810.0", kGrouped),
@@ -175,9 +162,7 @@ std::vector<TableCase> tableCases()
           row({"苹果", num("1200.0", kGrouped), num("3.5", kGrouped2)}),
           row({"香蕉", num("850.0", kGeneral), num("2.25", kGeneral)}),
           row({"橙子", num("2400.0", kGrouped), num("4.75", kGeneral)})},
-         {{{row({"苹果", num("1200.0", kGrouped), num("3.5", kGrouped2)})},
-           {row({"苹果", num("1200.0", kGrouped), "3.50"})},
-           kLoneDecimalPoint}}},
+         {}},
         {"twotables",
          {row({"City", "Stores", "Staff"}),
           row({"Lisbon", num("12.0", kGeneral), num("148.0", kGeneral)}),
