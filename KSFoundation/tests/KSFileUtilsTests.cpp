@@ -15,6 +15,7 @@
 #include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSRef.h"
 #include "KSFoundation/KSString.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,6 @@ namespace
 class KSFileUtilsTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tw-fileutils-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
 
     static void makeFile(const std::string& file, const char* text = "x")
@@ -43,7 +36,8 @@ protected:
         return string && string->cString() ? string->cString() : "(null)";
     }
 
-    std::string folder_;
+    testsupport::ScratchFolder scratch_{"fileutils"};
+    const std::string folder_ = scratch_.path();
 };
 
 // Sets environment variables for one test and puts the old values back afterwards.

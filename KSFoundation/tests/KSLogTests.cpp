@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/ScratchFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -26,9 +28,6 @@ class KSLogTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tw-log-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         for (const char* name : kVariables) {
             const char* value = getenv(name);
             saved_.emplace_back(value != nullptr, value ? value : "");
@@ -47,13 +46,13 @@ protected:
             saved_[i].first ? setenv(kVariables[i], saved_[i].second.c_str(), 1)
                             : unsetenv(kVariables[i]);
         }
-        fs::remove_all(folder_);
     }
 
     static constexpr const char* kVariables[] = {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME",
                                                  "TABLEWRIGHT_LOG_FILE"};
     std::vector<std::pair<bool, std::string>> saved_;
-    std::string folder_;
+    testsupport::ScratchFolder scratch_{"log"};
+    const std::string folder_ = scratch_.path();
 };
 
 int gExpensiveCalls = 0;

@@ -17,6 +17,7 @@
 #include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSRef.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace
 {
@@ -56,34 +57,6 @@ void appendFormatted(KSString* string, const char* format, ...)
     string->appendFormatV(format, arguments);
     va_end(arguments);
 }
-
-// A fresh folder for files a test writes, removed with its files at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = testing::TempDir() + "ksstring-XXXXXX";
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder()
-    {
-        for (const std::string& file : files_) {
-            unlink(file.c_str());
-        }
-        rmdir(path_.c_str());
-    }
-    std::string file(const char* name)
-    {
-        files_.push_back(path_ + "/" + name);
-        return files_.back();
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
 
 std::string bytes(std::initializer_list<unsigned char> values)
 {
@@ -667,7 +640,7 @@ TEST(KSString, WideString)
 TEST(KSString, WriteToFileAsUTF16)
 {
     KSAutoReleasePoolScope pool;
-    TempFolder folder;
+    testsupport::ScratchFolder folder("string");
     ASSERT_FALSE(folder.path().empty());
 
     // BOM FF FE; 'a'; LF as CR LF; U+4E2D; U+1F600 as D83D DE00; LF as CR LF.

@@ -16,6 +16,7 @@
 #include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSRef.h"
 #include "KSFoundation/KSString.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace
 {
@@ -28,14 +29,6 @@ const char kXMLNamespace[] = "http://www.w3.org/XML/1998/namespace";
 class KSXMLFileWriterTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tw-xmlwriter-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string path(const char* name) const { return folder_ + "/" + name; }
 
     static std::string readFile(const std::string& path)
@@ -64,7 +57,8 @@ protected:
         return bytes.size() >= head.size() ? bytes.substr(head.size()) : bytes;
     }
 
-    std::string folder_;
+    testsupport::ScratchFolder scratch_{"xmlwriter"};
+    const std::string folder_ = scratch_.path();
 };
 
 TEST_F(KSXMLFileWriterTest, FileBeginsWithByteOrderMarkAndDeclaration)

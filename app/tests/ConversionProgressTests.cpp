@@ -22,8 +22,8 @@ protected:
         Preferences preferences;
         preferences.threadMaxIndex = 0;
         settings_.savePreferences(preferences);
-        fs::create_directories(scratch_.path() / "in");
-        fs::create_directories(scratch_.path() / "out");
+        fs::create_directories(scratch_.file("in"));
+        fs::create_directories(scratch_.file("out"));
         progress_ =
             std::make_unique<ConversionProgress>(ui_, dispatcher_, settings_, profile_, &listener_);
         listener_.queue = &progress_->queue();
@@ -42,13 +42,10 @@ protected:
 
     std::string input(const std::string& name, int pages = 3)
     {
-        return writeFile((scratch_.path() / "in" / name).string(), makePdf(pages));
+        return writeFile(scratch_.file("in/" + name), makePdf(pages));
     }
-    std::string output(const std::string& name) const
-    {
-        return (scratch_.path() / "out" / name).string();
-    }
-    std::string outputFolder() const { return (scratch_.path() / "out").string(); }
+    std::string output(const std::string& name) const { return scratch_.file("out/" + name); }
+    std::string outputFolder() const { return scratch_.file("out"); }
     FileQueue& queue() { return progress_->queue(); }
     const QueueItem& item(int32_t row) { return progress_->queue().itemAt(row); }
     std::vector<std::string> historyOf(int32_t row) { return listener_.history[item(row).id]; }
@@ -57,15 +54,7 @@ protected:
     {
         return dispatcher_.runUntil([&] { return !progress_->isConverting(); });
     }
-    std::vector<std::string> outputNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(scratch_.path() / "out")) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> outputNames() const { return testsupport::listFolder(outputFolder()); }
 
     ScratchFolder scratch_;
     AppSettings settings_;
@@ -130,7 +119,7 @@ TEST(ConversionProgressText, StatusIconFollowsTheStatusText)
 TEST(ConversionProgressText, OutputPathKeepsTheNameWithinTheFileSystemsLimit)
 {
     ScratchFolder scratch("names");
-    const std::string folder = scratch.path().string();
+    const std::string folder = scratch.path();
     const std::string cjk = "\xE8\xA1\xA8"; // 表, 3 bytes
     std::string longCjk;
     for (int i = 0; i < 83; ++i) {
@@ -174,7 +163,7 @@ TEST_F(ConversionProgressTest, RunConvertsEveryItemIntoItsOwnNewFile)
 {
     const std::string a = input("a.pdf");
     const std::string b = input("b.pdf");
-    const std::string locked = writeFile((scratch_.path() / "in" / "locked.pdf").string(),
+    const std::string locked = writeFile(scratch_.file("in/locked.pdf"),
                                          readFile(dataFile("user-password-rc4-128-latin1.pdf")));
     // A file of the user's that has the first output's name.
     writeFile(output("a.xlsx"), "the user's own file");
@@ -286,8 +275,7 @@ TEST_F(ConversionProgressTest, RunDoesNotStartWithoutAnOutputFolderOrItems)
     queue().setItemState(0, "100%", "Success");
     writeFile(scratch_.file("a-file"), "not a folder");
     ui_.answers = {MessageAnswer::Ok, MessageAnswer::Cancel};
-    for (const std::string& folder :
-         {(scratch_.path() / "deleted").string(), scratch_.file("a-file")}) {
+    for (const std::string& folder : {scratch_.file("deleted"), scratch_.file("a-file")}) {
         EXPECT_FALSE(progress_->startConversion(folder)) << folder;
     }
     ASSERT_EQ(ui_.messages.size(), 2u);
@@ -429,7 +417,7 @@ TEST_F(ConversionProgressTest, LongPathsAndLongNamesConvert)
 {
     // A source path past the converter's 1,023-character buffer: the reports still find
     // their item.
-    fs::path deep = scratch_.path() / "in";
+    fs::path deep = scratch_.file("in");
     while (deep.string().size() < 1100) {
         deep /= std::string(100, 'd');
     }

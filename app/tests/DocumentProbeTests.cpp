@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestPdfWriter.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // Fixtures: three-pages.pdf (3 pages); the same encrypted by qpdf 11:
 //   user-password-aes-256.pdf         --encrypt user owner 256
 //   owner-password-only.pdf           --encrypt "" owner 256
@@ -18,44 +17,26 @@ namespace fs = std::filesystem;
 //                                     --encrypt $'p\xe4ssw\xf6rd' owner 128 --use-aes=n
 std::string dataFile(const char* name)
 {
-    const char* source = std::getenv("TW_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/app/tests/data/" + name;
+    return testsupport::sourcePath(std::string("app/tests/data/") + name);
 }
 
 class DocumentProbeTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tw-probe-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string writeFile(const std::string& name, const std::string& bytes) const
     {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return testsupport::writeFile(folder_.file(name), bytes);
     }
 
-    fs::path folder_;
+    testsupport::ScratchFolder folder_{"probe"};
 };
 
 // A one-page file whose catalog is not a dictionary; its cross-reference table is sound, so
 // there is nothing for the core to repair.
 std::string badCatalogPdf()
 {
-    std::string out = "%PDF-1.7\n";
-    size_t first = out.size();
-    out += "1 0 obj\n(not a catalog)\nendobj\n";
-    size_t xref = out.size();
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", first);
-    out += std::string("xref\n0 2\n0000000000 65535 f \n") + entry +
-           "trailer\n<< /Size 2 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    testsupport::TestPdfWriter pdf;
+    return pdf.build(pdf.add("(not a catalog)"));
 }
 
 const char* const kLatin1Password = "p\xC3\xA4ssw\xC3\xB6rd"; // "pässwörd" typed as UTF-8
@@ -63,11 +44,7 @@ const char* const kLatin1Password = "p\xC3\xA4ssw\xC3\xB6rd"; // "pässwörd" ty
 
 TEST_F(DocumentProbeTest, ProbeTellsOpenedProtectedAndUnreadable)
 {
-    std::string plain;
-    {
-        std::ifstream in(dataFile("three-pages.pdf"), std::ios::binary);
-        plain.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string plain = testsupport::readFile(dataFile("three-pages.pdf"));
     ASSERT_FALSE(plain.empty());
 
     struct Case
@@ -91,8 +68,8 @@ TEST_F(DocumentProbeTest, ProbeTellsOpenedProtectedAndUnreadable)
         {writeFile("cut.pdf", plain.substr(0, plain.find("xref"))), ProbeOutcome::Unreadable, 0},
         {writeFile("text.pdf", "This is no PDF document at all.\n"), ProbeOutcome::Unreadable, 0},
         {writeFile("empty.pdf", ""), ProbeOutcome::Unreadable, 0},
-        {(folder_ / "missing.pdf").string(), ProbeOutcome::Unreadable, 0},
-        {folder_.string(), ProbeOutcome::Unreadable, 0},
+        {folder_.file("missing.pdf"), ProbeOutcome::Unreadable, 0},
+        {folder_.path(), ProbeOutcome::Unreadable, 0},
         // No password can help a file without a page catalog: it is unreadable, not
         // protected.
         {writeFile("bad-catalog.pdf", badCatalogPdf()), ProbeOutcome::Unreadable, 0},
@@ -126,7 +103,7 @@ TEST_F(DocumentProbeTest, PasswordCheckAcceptsTheUserOrOwnerPasswordInEitherForm
         // A password does no harm to a file that needs none.
         {dataFile("three-pages.pdf"), "anything", Outcome::Accepted, 3},
         {writeFile("text.pdf", "no PDF"), "user", Outcome::Unreadable, 0},
-        {(folder_ / "missing.pdf").string(), "user", Outcome::Unreadable, 0},
+        {folder_.file("missing.pdf"), "user", Outcome::Unreadable, 0},
         {writeFile("bad-catalog.pdf", badCatalogPdf()), "user", Outcome::Unreadable, 0},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/ScratchFolder.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -17,18 +19,7 @@ namespace fs = std::filesystem;
 class ProfileStoreTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tw-profile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string profilePath() const
-    {
-        return (folder_ / "Kestrune" / "Tablewright" / "profile.ini").string();
-    }
+    std::string profilePath() const { return folder_.file("Kestrune/Tablewright/profile.ini"); }
     std::string readProfile() const
     {
         std::ifstream in(profilePath(), std::ios::binary);
@@ -51,7 +42,7 @@ protected:
         return count;
     }
 
-    fs::path folder_;
+    testsupport::ScratchFolder folder_{"profile"};
 };
 } // namespace
 
@@ -192,10 +183,9 @@ TEST_F(ProfileStoreTest, TheUsersProfileLivesUnderCompanyAndApplication)
 {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
     EXPECT_EQ(ProfileStore().filePath(), profilePath());
-    EXPECT_EQ(ProfileStore("Acme", "Tool").filePath(),
-              (folder_ / "Acme" / "Tool" / "profile.ini").string());
+    EXPECT_EQ(ProfileStore("Acme", "Tool").filePath(), folder_.file("Acme/Tool/profile.ini"));
     ASSERT_TRUE(ProfileStore().setOutputFormat("csv"));
     EXPECT_EQ(ProfileStore().outputFormat(), "csv");
     if (old) {

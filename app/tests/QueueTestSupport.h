@@ -4,15 +4,10 @@
 // files and a scratch folder.
 #pragma once
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,6 +19,9 @@
 #include "app/QueueListener.h"
 #include "app/UiDispatcher.h"
 #include "app/UserInterface.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestPdfWriter.h"
 
 namespace queuetest
 {
@@ -236,86 +234,30 @@ public:
 };
 
 // A fresh folder for one test, removed with the object.
-class ScratchFolder
+class ScratchFolder : public testsupport::ScratchFolder
 {
 public:
-    explicit ScratchFolder(const std::string& name)
-    {
-        std::string pattern =
-            (fs::temp_directory_path() / ("tw-queue-" + name + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
+    explicit ScratchFolder(const std::string& name) : testsupport::ScratchFolder("queue-" + name) {}
 };
 
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::string writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 inline std::string dataFile(const std::string& name)
 {
-    const char* source = std::getenv("TW_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/app/tests/data/" + name;
+    return testsupport::sourcePath("app/tests/data/" + name);
 }
 
 // A PDF of `pageCount` pages; page n shows "Page n" and a two-column row "Item n" / "n00".
 inline std::string makePdf(int pageCount)
 {
-    std::vector<std::string> objects = {"", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                                        "/Encoding /WinAnsiEncoding >>"};
-    std::string kids;
-    for (int n = 1; n <= pageCount; ++n) {
+    return testsupport::textPagesPdf(pageCount, [](int n) {
         const std::string label = std::to_string(n);
-        const std::string content = "BT /F1 12 Tf 72 720 Td (Page " + label + ") Tj ET\n" +
-                                    "BT /F1 10 Tf 72 690 Td (Item " + label + ") Tj ET\n" +
-                                    "BT /F1 10 Tf 300 690 Td (" + label + "00) Tj ET";
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
-                          content + "\nendstream");
-        const int stream = static_cast<int>(objects.size());
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources "
-                          "<< /Font << /F1 3 0 R >> >> /Contents " +
-                          std::to_string(stream) + " 0 R >>");
-        kids += std::to_string(objects.size()) + " 0 R ";
-    }
-    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageCount) + " >>";
-
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+        std::string content = "BT /F1 12 Tf 72 720 Td (Page " + label + ") Tj ET\n";
+        content += "BT /F1 10 Tf 72 690 Td (Item " + label + ") Tj ET\n";
+        content += "BT /F1 10 Tf 300 690 Td (" + label + "00) Tj ET";
+        return content;
+    });
 }
 
 // The UTF-16LE bytes of an ASCII text, as CSV sheets hold it.

@@ -10,6 +10,7 @@
 
 #include "app/AppPaths.h"
 #include "app/ConversionSettings.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace
 {
@@ -19,19 +20,8 @@ namespace fs = std::filesystem;
 class SettingsTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tw-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // Below folders that do not exist yet, as on a fresh system.
-    std::string settingsPath() const
-    {
-        return (folder_ / "Kestrune" / "Tablewright" / "Settings.xml").string();
-    }
+    std::string settingsPath() const { return folder_.file("Kestrune/Tablewright/Settings.xml"); }
     std::string writeSettings(const std::string& bytes) const
     {
         fs::create_directories(fs::path(settingsPath()).parent_path());
@@ -46,7 +36,7 @@ protected:
         return text.str();
     }
 
-    fs::path folder_;
+    testsupport::ScratchFolder folder_{"settings"};
 };
 
 const char* const kDeclaration = "<?xml version=\"1.0\" ?>\r\n";
@@ -390,9 +380,9 @@ TEST_F(SettingsTest, TheUsersFileLivesInTheConfigurationFolder)
 {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
     EXPECT_EQ(AppSettings().filePath(), settingsPath());
-    EXPECT_EQ(applicationConfigFolder(), (folder_ / "Kestrune" / "Tablewright").string());
+    EXPECT_EQ(applicationConfigFolder(), folder_.file("Kestrune/Tablewright"));
     if (old) {
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     } else {

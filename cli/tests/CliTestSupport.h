@@ -3,23 +3,18 @@
 // workbook through openpyxl, the UTF-16 CSV sheets).
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "testsupport/ChildProcess.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestPdfWriter.h"
 
 namespace clitest
 {
@@ -70,235 +65,36 @@ inline std::vector<Text> grid(const std::vector<std::vector<std::string>>& rows)
 // stream, which may use /F1 (Helvetica).
 inline std::string makePdf(int pageCount, const std::function<std::string(int)>& content)
 {
-    std::vector<std::string> objects = {"", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                                        "/Encoding /WinAnsiEncoding >>"};
-    std::string kids;
-    for (int n = 1; n <= pageCount; ++n) {
-        const std::string data = content(n);
-        objects.push_back("<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-                          "\nendstream");
-        const int stream = static_cast<int>(objects.size());
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
-                          "/Font << /F1 3 0 R >> >> /Contents " +
-                          std::to_string(stream) + " 0 R >>");
-        kids += std::to_string(objects.size()) + " 0 R ";
-    }
-    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageCount) + " >>";
-
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return testsupport::textPagesPdf(pageCount, content);
 }
 
-inline void writeFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
-class ScratchFolder
+class ScratchFolder : public testsupport::ScratchFolder
 {
 public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tw-cli-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
+    ScratchFolder() : testsupport::ScratchFolder("cli") {}
 };
 
 // Every name in a folder (hidden ones included), sorted.
-inline std::vector<std::string> folderEntries(const fs::path& folder)
+inline std::vector<std::string> folderEntries(const std::string& folder)
 {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::listFolder(folder);
 }
 
-struct RunResult
-{
-    // The exit status, or 128 + the signal that ended the process.
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = testsupport::ChildResult;
 
-// The built program, started with its standard input closed; its output is collected
-// through pipes.
-class Child
+// A program (the built `tablewright` unless named), started with its standard input
+// closed; its output is collected through pipes.
+class Child : public testsupport::ChildProcess
 {
 public:
     explicit Child(const std::vector<std::string>& args,
                    const std::string& program = TW_TABLEWRIGHT_PATH)
-    {
-        int outPipe[2];
-        int errPipe[2];
-        if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int devNull = open("/dev/null", O_RDONLY);
-            dup2(devNull, 0);
-            dup2(outPipe[1], 1);
-            dup2(errPipe[1], 2);
-            close(outPipe[0]);
-            close(errPipe[0]);
-            // Without a controlling terminal nothing can prompt.
-            setsid();
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& arg : args) {
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(outPipe[1]);
-        close(errPipe[1]);
-        outFd_ = outPipe[0];
-        errFd_ = errPipe[0];
-    }
-    ~Child()
-    {
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            wait();
-        }
-        closeFds();
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // Reads output until stdout holds `text` or `seconds` pass; true when it was seen.
-    bool waitForOutput(const std::string& text, double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        while (result_.out.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) {
-                return result_.out.find(text) != std::string::npos;
-            }
-        }
-        return true;
-    }
-
-    void signal(int number) { kill(pid_, number); }
-
-    // Reads everything and waits for the end (killing the child after `seconds`).
-    RunResult finish(double seconds = 120)
-    {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        while (outFd_ >= 0 || errFd_ >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                kill(pid_, SIGKILL);
-                break;
-            }
-            readSome(static_cast<int>(left.count()));
-        }
-        wait();
-        return result_;
-    }
-
-private:
-    // Reads what is there within `milliseconds`; false when both streams are closed.
-    bool readSome(int milliseconds)
-    {
-        pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
-        if (outFd_ < 0 && errFd_ < 0) {
-            return false;
-        }
-        if (poll(fds, 2, milliseconds) <= 0) {
-            return true;
-        }
-        int* fdsToRead[2] = {&outFd_, &errFd_};
-        std::string* texts[2] = {&result_.out, &result_.err};
-        for (int i = 0; i < 2; ++i) {
-            if (*fdsToRead[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                char buffer[4096];
-                const ssize_t n = read(*fdsToRead[i], buffer, sizeof buffer);
-                if (n > 0) {
-                    texts[i]->append(buffer, static_cast<size_t>(n));
-                } else {
-                    close(*fdsToRead[i]);
-                    *fdsToRead[i] = -1;
-                }
-            }
-        }
-        return true;
-    }
-
-    void wait()
-    {
-        int status = 0;
-        if (waitpid(pid_, &status, 0) == pid_) {
-            result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        waited_ = true;
-    }
-
-    void closeFds()
-    {
-        if (outFd_ >= 0) {
-            close(outFd_);
-        }
-        if (errFd_ >= 0) {
-            close(errFd_);
-        }
-        outFd_ = errFd_ = -1;
-    }
-
-    pid_t pid_ = -1;
-    int outFd_ = -1;
-    int errFd_ = -1;
-    bool waited_ = false;
-    RunResult result_;
+        : ChildProcess(program, args)
+    {}
 };
 
 // Runs `tablewright` with the arguments to its end.
@@ -393,7 +189,7 @@ inline std::vector<std::vector<std::string>> sheetRows(const std::vector<Cell>& 
 
 // A UTF-16LE file (with or without its byte-order mark) as UTF-8; Basic Latin only, which is
 // all these tests write.
-inline std::string utf16FileAsText(const fs::path& path)
+inline std::string utf16FileAsText(const std::string& path)
 {
     const std::string bytes = readFile(path);
     size_t start = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&

@@ -113,7 +113,7 @@ TEST(CommandLineOptionsTest, PasswordFileGivesItsFirstLine)
     }
     Parsed missing = parse({"--password-file", folder / "none", "a.pdf"});
     EXPECT_FALSE(missing.ok);
-    Parsed isFolder = parse({"--password-file", folder.path().string(), "a.pdf"});
+    Parsed isFolder = parse({"--password-file", folder.path(), "a.pdf"});
     EXPECT_FALSE(isFolder.ok);
 }
 

@@ -3,8 +3,14 @@
 // files, name collisions, exit statuses and interruption by a signal.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "CliTestSupport.h"
 

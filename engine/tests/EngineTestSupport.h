@@ -1,14 +1,11 @@
-// Helpers of the engine's tests: PDF files written from hand-made PDF syntax, a scratch
-// folder, a delegate that records every report, and an exporter that converts nothing but
-// lets a test make pages slow, failing or stuck until cancelled.
+// Helpers of the engine's tests: PDF files written from hand-made PDF syntax, a delegate that
+// records every report, and an exporter that converts nothing but lets a test make pages
+// slow, failing or stuck until cancelled.
 #pragma once
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,6 +21,9 @@
 #include "engine/KSPDFConverterMultiThread.h"
 #include "engine/KSPDFConverterMultiThreadDelegate.h"
 #include "engine/KSPDFExporter.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestPdfWriter.h"
 
 namespace enginetest
 {
@@ -39,59 +39,18 @@ constexpr auto kPatience = 20s;
 inline std::string makePdf(int pageCount, const std::function<std::string(int)>& content,
                            const std::string& annotationText = std::string())
 {
-    std::vector<std::string> objects;
-    auto add = [&](const std::string& body) {
-        objects.push_back(body);
-        return static_cast<int>(objects.size());
-    };
-    const int catalog = add("");
-    const int pages = add("");
-    const int font = add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                         "/Encoding /WinAnsiEncoding >>");
-    std::string kids;
-    for (int n = 1; n <= pageCount; ++n) {
-        const std::string data = content(n);
-        const int stream = add("<< /Length " + std::to_string(data.size()) + " >>\nstream\n" +
-                               data + "\nendstream");
-        std::string annotations;
-        if (!annotationText.empty()) {
-            const std::string look = "BT /F1 12 Tf 2 6 Td (" + annotationText + ") Tj ET";
-            const int appearance =
-                add("<< /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font "
-                    "<< /F1 " +
-                    std::to_string(font) + " 0 R >> >> /Length " + std::to_string(look.size()) +
-                    " >>\nstream\n" + look + "\nendstream");
-            annotations = " /Annots [<< /Type /Annot /Subtype /FreeText /Rect [72 500 272 520] "
-                          "/DA (/F1 12 Tf 0 g) /Contents (" +
-                          annotationText + ") /AP << /N " + std::to_string(appearance) +
-                          " 0 R >> >>]";
-        }
-        const int page =
-            add("<< /Type /Page /Parent " + std::to_string(pages) +
-                " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(font) +
-                " 0 R >> >> /Contents " + std::to_string(stream) + " 0 R" + annotations + " >>");
-        kids += std::to_string(page) + " 0 R ";
+    if (annotationText.empty()) {
+        return testsupport::textPagesPdf(pageCount, content);
     }
-    objects[pages - 1] =
-        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageCount) + " >>";
-    objects[catalog - 1] = "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>";
-
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
-           std::to_string(catalog) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return testsupport::textPagesPdf(pageCount, content, [&](testsupport::TestPdfWriter& pdf, int) {
+        const int appearance =
+            pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << "
+                          "/Font << /F1 3 0 R >> >>",
+                          "BT /F1 12 Tf 2 6 Td (" + annotationText + ") Tj ET");
+        return " /Annots [<< /Type /Annot /Subtype /FreeText /Rect [72 500 272 520] "
+               "/DA (/F1 12 Tf 0 g) /Contents (" +
+               annotationText + ") /AP << /N " + std::to_string(appearance) + " 0 R >> >>]";
+    });
 }
 
 // Page n shows "Page n" at the top left.
@@ -100,30 +59,11 @@ inline std::string pageLabel(int n)
     return "BT /F1 12 Tf 72 720 Td (Page " + std::to_string(n) + ") Tj ET";
 }
 
-// A fresh folder for one test, below the system's temporary folder.
-inline std::string scratchFolder(const std::string& name)
-{
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tw-engine-" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
-inline std::string writeFile(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    return path;
-}
+using testsupport::writeFile;
 
 inline std::string dataFile(const std::string& name)
 {
-    const char* dir = std::getenv("TW_SOURCE_DIR");
-    return std::string(dir ? dir : ".") + "/engine/tests/data/" + name;
+    return testsupport::sourcePath("engine/tests/data/" + name);
 }
 
 inline KSRef<KSString> text(const std::string& value)

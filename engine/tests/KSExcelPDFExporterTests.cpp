@@ -97,11 +97,6 @@ private:
 class ExporterTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = scratchFolder(std::string(info->test_suite_name()) + "-" + info->name());
-    }
     void TearDown() override { KSExcelOutputSettings::reset(); }
 
     // Installs the sheet choice as the application does before a job.
@@ -127,7 +122,8 @@ protected:
         converter.waitUntilIdle();
     }
 
-    std::string folder_;
+    testsupport::ScratchFolder scratch_{"engine"};
+    const std::string folder_ = scratch_.path();
     ConversionOptions options;
     RecordingDelegate delegate;
 };
@@ -376,38 +372,24 @@ private:
 // resources (no object of its own), under the same resource name /F1.
 std::string pagesWithTheirOwnFonts(const std::vector<std::string>& baseFonts)
 {
-    std::vector<std::string> objects = {"", ""};
+    testsupport::TestPdfWriter pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
     std::string kids;
     for (size_t n = 0; n < baseFonts.size(); ++n) {
-        const std::string data =
-            "BT /F1 12 Tf 72 720 Td (Page " + std::to_string(n + 1) + ") Tj ET";
-        objects.push_back("<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-                          "\nendstream");
-        const size_t stream = objects.size();
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
-                          "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /" +
-                          baseFonts[n] + " >> >> >> /Contents " + std::to_string(stream) +
-                          " 0 R >>");
-        kids += std::to_string(objects.size()) + " 0 R ";
+        const int stream =
+            pdf.addStream("", "BT /F1 12 Tf 72 720 Td (Page " + std::to_string(n + 1) + ") Tj ET");
+        const int page =
+            pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                    " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 << "
+                    "/Type /Font /Subtype /Type1 /BaseFont /" +
+                    baseFonts[n] + " >> >> >> /Contents " + std::to_string(stream) + " 0 R >>");
+        kids += std::to_string(page) + " 0 R ";
     }
-    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
-    objects[1] =
-        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(baseFonts.size()) + " >>";
-    std::string out = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    return out + "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                      std::to_string(baseFonts.size()) + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    return pdf.build(catalog);
 }
 
 // The pages of a job share what font identification finds, yet each page's font keeps its

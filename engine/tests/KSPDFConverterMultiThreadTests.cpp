@@ -27,16 +27,7 @@ protected:
     {
         return writeFile(folder() + "/source.pdf", makePdf(pageCount, pageLabel));
     }
-    std::string folder()
-    {
-        if (folder_.empty()) {
-            const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-            std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-            std::replace(name.begin(), name.end(), '/', '-');
-            folder_ = scratchFolder(name);
-        }
-        return folder_;
-    }
+    std::string folder() const { return scratch_.path(); }
     // Starts a job and waits for its end report and for every thread to end.
     void run(KSPDFConverterMultiThread& converter, KSPDFExporter* exporter,
              const std::string& source, const std::vector<float>& pages,
@@ -62,7 +53,7 @@ protected:
     RecordingDelegate delegate;
 
 private:
-    std::string folder_;
+    testsupport::ScratchFolder scratch_{"engine"};
 };
 
 TEST_F(ConverterTest, PageListsQueueValidPagesInListOrder)

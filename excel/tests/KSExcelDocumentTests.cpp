@@ -308,11 +308,10 @@ TEST_F(ExcelDocument, whateverStandsAtTheWorkFolderNameIsLeftAlone)
 TEST(ExcelDocumentPaths, bareOutputNameWorksInTheCurrentFolder)
 {
     KSAutoReleasePoolScope pool;
-    char folderTemplate[] = "/tmp/tw-bare-XXXXXX";
-    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    ScratchFolder folder("bare");
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(folderTemplate), 0);
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
     {
         KSRef<KSString> bare = ksMake<KSString>("bare.xlsx", -1);
         KSExcelDocument document(bare.get(), 1);
@@ -321,7 +320,6 @@ TEST(ExcelDocumentPaths, bareOutputNameWorksInTheCurrentFolder)
         document.discard();
     }
     ASSERT_EQ(chdir(previous), 0);
-    removePath(folderTemplate);
 }
 
 TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)

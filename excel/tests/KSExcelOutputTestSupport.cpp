@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -28,27 +26,6 @@
 
 namespace testsupport
 {
-ScratchFolder::ScratchFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tw-excel-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) {
-        path_ = buffer.data();
-    }
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    if (!path_.empty()) {
-        // Tests make folders unwritable on purpose; make them removable again.
-        std::string command = "chmod -R u+rwx '" + path_ + "' 2>/dev/null";
-        (void)std::system(command.c_str());
-        removePath(path_.c_str());
-    }
-}
-
 std::vector<ZipEntry> readZip(const std::string& path)
 {
     std::vector<ZipEntry> entries;
@@ -97,42 +74,6 @@ bool parseXML(const std::string& data, pugi::xml_document& document, const std::
     pugi::xml_parse_result result = document.load_buffer(data.data(), data.size());
     EXPECT_TRUE(result) << what << ": " << result.description() << " at " << result.offset;
     return static_cast<bool>(result);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
-std::vector<std::string> listFolder(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (struct dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 namespace

@@ -1,5 +1,6 @@
-// Helpers of the workbook-output tests: scratch folders, reading archives back, parsing
-// parts, running openpyxl, and pages built by hand.
+// Helpers of the workbook-output tests: reading archives back, parsing parts, running
+// openpyxl, and pages built by hand. Scratch folders and test files come from the shared
+// test support, in the same namespace.
 #pragma once
 
 #include <cstdint>
@@ -10,28 +11,14 @@
 
 #include "KSFoundation/KSRef.h"
 #include "analysis/KSExcelPage.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 class KSExcelSharedStrings;
 class KSExcelStringItem;
 
 namespace testsupport
 {
-// A fresh folder below the system's temporary folder, removed with everything in it.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 struct ZipEntry
 {
     std::string name;
@@ -45,12 +32,6 @@ std::vector<ZipEntry> readZip(const std::string& path);
 const ZipEntry* findEntry(const std::vector<ZipEntry>& entries, const std::string& name);
 // Parses XML bytes; a failure is reported as a test failure naming `what`.
 bool parseXML(const std::string& data, pugi::xml_document& document, const std::string& what);
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-bool exists(const std::string& path);
-// Names in the folder (not "." or ".."), sorted.
-std::vector<std::string> listFolder(const std::string& path);
 
 // Loads the workbook with Debian's openpyxl and prints, sheet by sheet, "sheet <title>",
 // then "<ref>=<value>" for every non-empty cell (row by row), "merged <range>" for every

@@ -11,34 +11,19 @@
 #include <string>
 
 #include "KSFoundation/KSFileUtils.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 // A fresh folder below the system's temporary folder, removed with everything in it.
-class ScratchFolder
+class ScratchFolder : public testsupport::ScratchFolder
 {
 public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/tw-part-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "";
-    }
-    ~ScratchFolder() { removePath(path_.c_str()); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
-private:
-    std::string path_;
+    ScratchFolder() : testsupport::ScratchFolder("part-test") {}
 };
 
 inline std::string readFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return testsupport::readFile(path);
 }
 
 // Parses a part; the test fails (and the document is empty) when it is not well-formed XML.

@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "KSFontText_private.h"
+#include "KSInstalledFontsCache.h"
 #include "pdfscan/KSFontNameTests.h"
 
 namespace
@@ -126,6 +127,37 @@ const Face* findFace(const std::vector<Face>& faces, const std::string& wanted, 
     return nullptr;
 }
 
+void appendStrings(FcStrList* list, std::vector<std::string>& paths, bool withFolders)
+{
+    if (!list) {
+        return;
+    }
+    while (FcChar8* entry = FcStrListNext(list)) {
+        std::string path(reinterpret_cast<const char*>(entry));
+        paths.push_back(path);
+        size_t slash = path.rfind('/');
+        if (withFolders && slash != std::string::npos && slash > 0) {
+            paths.push_back(path.substr(0, slash));
+        }
+    }
+    FcStrListDone(list);
+}
+
+// Everything the family list of `config` was built from: the configuration files read and
+// their folders, the configured font folders (absent ones too, so creating one later
+// counts) and every folder scanned, subfolders included, plus the user's own places.
+std::vector<std::string> fontconfigInputs(FcConfig* config)
+{
+    std::vector<std::string> paths;
+    appendStrings(FcConfigGetConfigFiles(config), paths, true);
+    appendStrings(FcConfigGetConfigDirs(config), paths, false);
+    appendStrings(FcConfigGetFontDirs(config), paths, false);
+    for (std::string& path : KSInstalledFontsCache::userPaths()) {
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 KSRef<KSString> newString(const std::string& text)
 {
     return KSRef<KSString>::adopt(new KSString(text.c_str(), static_cast<int32_t>(text.size())));
@@ -211,6 +243,12 @@ std::vector<std::string> KSInstalledFonts::buildFaceList(const std::vector<std::
 std::vector<std::string> KSInstalledFonts::enumerateFontconfigFamilies()
 {
     std::vector<std::string> names;
+    // Loading fontconfig's configuration costs more than converting a small page; a list
+    // saved by an earlier process answers while nothing it came from has changed.
+    const std::string cachePath = KSInstalledFontsCache::defaultPath();
+    if (KSInstalledFontsCache::read(cachePath, names)) {
+        return names;
+    }
     // A private configuration keeps the process-wide one untouched and is freed afterwards.
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
@@ -235,10 +273,14 @@ std::vector<std::string> KSInstalledFonts::enumerateFontconfigFamilies()
     if (pattern) {
         FcPatternDestroy(pattern);
     }
-    FcConfigDestroy(config);
     // fontconfig lists in no particular order; sorting makes "the first face that matches"
     // the same on every run.
     std::sort(names.begin(), names.end());
+    // An empty list most likely means fontconfig failed this time: not worth keeping.
+    if (!cachePath.empty() && !names.empty()) {
+        KSInstalledFontsCache::write(cachePath, fontconfigInputs(config), names);
+    }
+    FcConfigDestroy(config);
     return names;
 }
 

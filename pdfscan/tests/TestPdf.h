@@ -2,10 +2,7 @@
 // and a delegate that records what the scanner delivers. Shared by the scanner's tests.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,54 +17,15 @@
 #include "pdfscan/XPDFScannerDelegate.h"
 #include "pdfscan/XPDFTextEvent.h"
 #include "pdfscan/XPDFXObjectImage.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestPdfWriter.h"
 
 namespace testpdf
 {
 
 // Objects are numbered from 1 in the order they are added.
-class Builder
-{
-public:
-    // Adds an object given as PDF syntax (without "n 0 obj" / "endobj"); returns its number.
-    int add(const std::string& body)
-    {
-        objects_.push_back(body);
-        return static_cast<int>(objects_.size());
-    }
-    // Adds a stream; `dict` holds the dictionary entries without << >> and /Length.
-    int addStream(const std::string& dict, const std::string& data)
-    {
-        return add("<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
-                   data + "\nendstream");
-    }
-    // Reserves a number to fill in later with set().
-    int reserve() { return add("null"); }
-    void set(int number, const std::string& body) { objects_[number - 1] = body; }
-
-    std::string build(int root, const std::string& extraTrailer = std::string()) const
-    {
-        std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<size_t> offsets;
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            offsets.push_back(out.size());
-            out += std::to_string(i + 1) + " 0 obj\n" + objects_[i] + "\nendobj\n";
-        }
-        size_t xref = out.size();
-        out += "xref\n0 " + std::to_string(objects_.size() + 1) + "\n0000000000 65535 f \n";
-        for (size_t offset : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            out += line;
-        }
-        out += "trailer\n<< /Size " + std::to_string(objects_.size() + 1) + " /Root " +
-               std::to_string(root) + " 0 R " + extraTrailer + " >>\nstartxref\n" +
-               std::to_string(xref) + "\n%%EOF\n";
-        return out;
-    }
-
-private:
-    std::vector<std::string> objects_;
-};
+using Builder = testsupport::TestPdfWriter;
 
 // A simple font whose codes 32..126 all have the same width, except the ones given.
 inline std::string simpleFont(const std::string& baseFont, int width, int flags = 32,
@@ -105,33 +63,17 @@ inline std::string onePage(const std::string& content, const std::string& resour
     return b.build(catalog);
 }
 
-// A folder for the files of this test program, in the system's temporary folder.
+// A folder for the files of this test program, in the system's temporary folder; removed
+// when the program ends.
 inline std::string scratchFolder()
 {
-    static std::string folder = [] {
-        std::filesystem::path base =
-            std::filesystem::temp_directory_path() / ("tw-pdfscan-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(base);
-        return base.string();
-    }();
-    return folder;
+    static const testsupport::ScratchFolder folder("pdfscan");
+    return folder.path();
 }
 
 inline std::string writeFile(const std::string& name, const std::string& bytes)
 {
-    std::string path = scratchFolder() + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    return path;
-}
-
-inline std::string sourceFolder()
-{
-    const char* dir = std::getenv("TW_SOURCE_DIR");
-    return dir ? std::string(dir) : std::string(".");
+    return testsupport::writeFile(scratchFolder() + "/" + name, bytes);
 }
 
 // The configuration file that the build lays out next to the test program.

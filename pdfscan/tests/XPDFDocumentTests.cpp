@@ -14,7 +14,7 @@ const std::string kFont = "/Font << /F1 " + testpdf::simpleFont("Arial", 500) + 
 
 std::string dataFile(const char* name)
 {
-    return testpdf::sourceFolder() + "/pdfscan/tests/data/" + name;
+    return testsupport::sourcePath("pdfscan/tests/data/") + name;
 }
 
 std::string scanText(XPDFDocument& doc, int page)

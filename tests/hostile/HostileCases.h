@@ -5,19 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "HostilePdf.h"
 #include "engine/KSPageLimits.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 namespace hostile
 {
@@ -49,16 +47,10 @@ struct HostileCase
     double maxSeconds = 60;
 };
 
-inline std::string dataFile(const std::string& relative)
-{
-    const char* dir = std::getenv("TW_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : ".") + "/" + relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::string encrypted()
 {
-    return dataFile("engine/tests/data/three-pages-user-password.pdf");
+    return testsupport::readFile(
+        testsupport::sourcePath("engine/tests/data/three-pages-user-password.pdf"));
 }
 
 inline std::string hugePageBoxes()
@@ -200,7 +192,8 @@ inline std::string testName(const std::string& name)
 // The folder of this test program's files, removed when the program ends.
 inline fs::path scratchRoot()
 {
-    return fs::temp_directory_path() / ("tw-hostile-" + std::to_string(::getpid()));
+    static const testsupport::ScratchFolder root("hostile");
+    return root.path();
 }
 
 // A fresh folder for one case of this test program.
@@ -214,11 +207,7 @@ inline fs::path scratch(const std::string& name)
 
 inline std::string writeCase(const fs::path& folder, const HostileCase& c)
 {
-    const fs::path path = folder / (c.name + ".pdf");
-    const std::string bytes = c.make(folder);
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
+    return testsupport::writeFile((folder / (c.name + ".pdf")).string(), c.make(folder));
 }
 
 inline KSPageLimits limitsFor(const HostileCase& c)

@@ -3,8 +3,6 @@
 // nothing but the workbook in the output folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -107,20 +105,6 @@ Result convert(const std::string& source, const std::string& output, const std::
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
-
-// The cases leave workbooks of some megabytes behind: gone with the program.
-class ScratchCleanup : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(hostile::scratchRoot(), error);
-        fs::remove_all(testpdf::scratchFolder(), error);
-    }
-};
-::testing::Environment* const kScratchCleanup =
-    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 class HostileConverterTest : public ::testing::TestWithParam<hostile::HostileCase>
 {

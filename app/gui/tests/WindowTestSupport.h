@@ -6,6 +6,7 @@
 #include "gui/CSkinControl.h"
 #include "gui/FileChooser.h"
 #include "gui/QtUserInterface.h"
+#include "testsupport/TestPdfWriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,15 +99,11 @@ public:
 // enough that a conversion is still running when a test cancels it.
 inline bool writeLongPdf(const QString& path, int pages, int rows)
 {
-    std::vector<std::string> objects;
-    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    testsupport::TestPdfWriter pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     std::string kids;
-    for (int page = 0; page < pages; ++page) {
-        kids += std::to_string(4 + 2 * page) + " 0 R ";
-    }
-    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) +
-                      " >>");
-    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     for (int page = 0; page < pages; ++page) {
         std::string content = "BT /F1 9 Tf\n";
         for (int row = 0; row < rows; ++row) {
@@ -119,31 +116,21 @@ inline bool writeLongPdf(const QString& path, int pages, int rows)
             }
         }
         content += "ET\n";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << "
-                          "/Font << /F1 3 0 R >> >> /Contents " +
-                          std::to_string(5 + 2 * page) + " 0 R >>");
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
-                          content + "endstream");
+        const int contents = pdf.addStream("", content);
+        const int pageObject =
+            pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                    " 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 " +
+                    std::to_string(font) + " 0 R >> >> /Contents " + std::to_string(contents) +
+                    " 0 R >>");
+        kids += std::to_string(pageObject) + " 0 R ";
     }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    const std::string bytes = pdf.build(catalog);
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
-           file.write(pdf.data(), static_cast<qint64>(pdf.size())) ==
-               static_cast<qint64>(pdf.size());
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
 }
 
 // Once a visible top-level widget of type T appears (a modal dialog being run), and `ready`

@@ -2,58 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestPdfWriter.h"
+
 namespace
 {
-namespace fs = std::filesystem;
-
-// Objects numbered from 1 in the order they are added, with an exact cross-reference table.
-class PdfBuilder
-{
-public:
-    int add(const std::string& body)
-    {
-        objects_.push_back(body);
-        return static_cast<int>(objects_.size());
-    }
-    int addStream(const std::string& dict, const std::string& data)
-    {
-        return add("<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
-                   data + "\nendstream");
-    }
-    void set(int number, const std::string& body) { objects_[number - 1] = body; }
-
-    std::string build(int root) const
-    {
-        std::string out = "%PDF-1.7\n";
-        std::vector<size_t> offsets;
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            offsets.push_back(out.size());
-            out += std::to_string(i + 1) + " 0 obj\n" + objects_[i] + "\nendobj\n";
-        }
-        size_t xref = out.size();
-        out += "xref\n0 " + std::to_string(objects_.size() + 1) + "\n0000000000 65535 f \n";
-        for (size_t offset : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            out += line;
-        }
-        out += "trailer\n<< /Size " + std::to_string(objects_.size() + 1) + " /Root " +
-               std::to_string(root) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return out;
-    }
-
-private:
-    std::vector<std::string> objects_;
-};
-
 // One page with `content`, the page box `mediaBox` ("0 0 200 100") and more page entries.
 // `annotationAppearance`, when given, is drawn by a square annotation over `annotationRect`.
 std::string onePage(const std::string& content, const std::string& mediaBox,
@@ -61,9 +19,9 @@ std::string onePage(const std::string& content, const std::string& mediaBox,
                     const std::string& annotationAppearance = std::string(),
                     const std::string& annotationRect = std::string())
 {
-    PdfBuilder b;
-    int catalog = b.add("null");
-    int pages = b.add("null");
+    testsupport::TestPdfWriter b;
+    int catalog = b.reserve();
+    int pages = b.reserve();
     int contents = b.addStream("", content);
     std::string annots;
     if (!annotationAppearance.empty()) {
@@ -83,8 +41,7 @@ std::string onePage(const std::string& content, const std::string& mediaBox,
 
 std::string dataFile(const char* name)
 {
-    const char* source = std::getenv("TW_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/app/tests/data/" + name;
+    return testsupport::sourcePath(std::string("app/tests/data/") + name);
 }
 
 struct Pixel
@@ -111,19 +68,9 @@ double inkedShare(const PreviewImage& image)
 class PagePreviewTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tw-preview-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string writeFile(const std::string& name, const std::string& bytes) const
     {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return testsupport::writeFile(folder_.file(name), bytes);
     }
     static PreviewRequest request(const std::string& path, int32_t maxWidth, int32_t maxHeight)
     {
@@ -134,7 +81,7 @@ protected:
         return r;
     }
 
-    fs::path folder_;
+    testsupport::ScratchFolder folder_{"preview"};
 };
 
 // Left half black, right half white, on a 200 × 100 point page.
@@ -258,7 +205,7 @@ TEST_F(PagePreviewTest, NoPictureForWhatCannotBeDrawn)
         PreviewStatus status;
     };
     const Case cases[] = {
-        {(folder_ / "missing.pdf").string(), 1, 100, PreviewStatus::CannotOpen},
+        {folder_.file("missing.pdf"), 1, 100, PreviewStatus::CannotOpen},
         {page, 2, 100, PreviewStatus::NoSuchPage},
         {page, 0, 100, PreviewStatus::NoSuchPage},
         {page, 1, 0, PreviewStatus::Failed},

@@ -33,6 +33,10 @@ public:
 
     // Every family name fontconfig reports (localised ones included), sorted in ascending
     // byte order; duplicates are left for buildFaceList. Empty when fontconfig fails.
+    // The list is kept in a per-user cache file ("$XDG_CACHE_HOME/tablewright/installed-fonts")
+    // and taken from it, without loading fontconfig, while none of the configuration files,
+    // font folders and environment variables it came from has changed; a cache that cannot
+    // be read or written only costs the fontconfig load, never the result.
     static std::vector<std::string> enumerateFontconfigFamilies();
     // Applies the skipping rules and the English names to enumerated names, in their order.
     static std::vector<std::string> buildFaceList(const std::vector<std::string>& enumerated);
