@@ -3,10 +3,10 @@
 
 Converts every PDF of ../shared/corpus/tabula/{pdfs,extras}, samples/quarterly-report.pdf
 and a generated 60-page table document with both programs, in several ways (one and two
-threads, all pages merged into one sheet by rows, CSV output, the glyph dump), then
-compares every part of each .xlsx package byte for byte (docProps/core.xml without its
-creation and modification times), every CSV sheet and every glyph dump. Prints one line
-per difference and exits 1 when there is any.
+threads, all pages merged into one sheet by rows, CSV output, each thousands separator,
+each formatting style, the glyph dump), then compares every part of each .xlsx package
+byte for byte (docProps/core.xml without its creation and modification times), every CSV
+sheet and every glyph dump. Prints one line per difference and exits 1 when there is any.
 
 With two threads the pages add their strings and cell formats to the workbook in the order
 the workers happen to reach them, so two runs of the same program number them differently.
@@ -14,9 +14,13 @@ Those packages are compared with every shared-string and cell-format index repla
 it stands for, and the shared strings and the style lists compared as sorted lists.
 
     bench/compare_outputs.py BEFORE_TABLEWRIGHT AFTER_TABLEWRIGHT [PDF...]
+    bench/compare_outputs.py --save FOLDER BEFORE_TABLEWRIGHT [PDF...]
+    bench/compare_outputs.py --saved FOLDER AFTER_TABLEWRIGHT [PDF...]
 
 Run it before and after a change that must not alter the output: build the tree as it was
-into another folder for BEFORE.
+into another folder for BEFORE, or keep BEFORE's results with --save (into a FOLDER that
+does not exist yet) before the change and compare the changed program with them (--saved,
+with the same PDF arguments) afterwards.
 """
 import os
 import re
@@ -43,6 +47,13 @@ WAYS = {
     "xlsx-2": ["--threads", "2"],
     "rows-2": ["--threads", "2", "--sheets", "rows"],
     "csv-2": ["--threads", "2", "--format", "csv"],
+    # Each fixed thousands separator, and the other formatting styles.
+    "comma-1": ["--threads", "1", "--thousands", "comma"],
+    "dot-1": ["--threads", "1", "--thousands", "dot"],
+    "space-1": ["--threads", "1", "--thousands", "space"],
+    "apostrophe-1": ["--threads", "1", "--thousands", "apostrophe"],
+    "data-1": ["--threads", "1", "--style", "data"],
+    "uniform-1": ["--threads", "1", "--style", "uniform"],
 }
 # Ways whose packages number strings and formats in a run-dependent order.
 UNORDERED = {"xlsx-2", "rows-2"}
@@ -146,25 +157,72 @@ def glyphs(tool, path):
     return result.returncode, result.stdout
 
 
+def saved_glyphs(folder):
+    with open(os.path.join(folder, "glyphs.status")) as f:
+        status = int(f.read())
+    with open(os.path.join(folder, "glyphs.out"), "rb") as f:
+        return status, f.read()
+
+
+def save(folder, tool, files):
+    """Converts every file in every way with `tool` and keeps the results in `folder`."""
+    for path in files:
+        label = os.path.basename(path)
+        for way in WAYS:
+            status, _ = convert(tool, path, way, os.path.join(folder, label, way))
+            with open(os.path.join(folder, label, way + ".status"), "w") as f:
+                f.write("%d" % status)
+        status, dump = glyphs(tool, path)
+        with open(os.path.join(folder, label, "glyphs.status"), "w") as f:
+            f.write("%d" % status)
+        with open(os.path.join(folder, label, "glyphs.out"), "wb") as f:
+            f.write(dump)
+    print("%d files converted into %s" % (len(files), folder))
+    return 0
+
+
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    mode = None
+    if args and args[0] in ("--save", "--saved"):
+        mode = args.pop(0)
+        if not args:
+            sys.exit(__doc__.strip())
+        saved_folder = os.path.abspath(args.pop(0))
+    if len(args) < (1 if mode else 2):
         sys.exit(__doc__.strip())
-    before, after = sys.argv[1], sys.argv[2]
+    if mode:
+        before, after = None, args[0]
+        files = args[1:]
+    else:
+        before, after = args[0], args[1]
+        files = args[2:]
     work = tempfile.mkdtemp(prefix="tw-compare-")
     try:
-        files = sys.argv[3:]
         if not files:
-            generated = os.path.join(work, "table-60.pdf")
-            make_table_pdf(generated, 60)
+            # Made in the saved folder too, so that a later --saved run finds the same file.
+            generated = os.path.join(saved_folder if mode else work, "generated", "table-60.pdf")
+            if mode != "--saved":
+                os.makedirs(os.path.dirname(generated), exist_ok=True)
+                make_table_pdf(generated, 60)
             files = corpus_files() + [os.path.join(ROOT, "samples", "quarterly-report.pdf"),
                                       generated]
+        if mode == "--save":
+            return save(saved_folder, after, files)
         differences = 0
         compared = 0
         for path in files:
             label = os.path.basename(path)
             for way in WAYS:
                 results = []
-                for side, tool in (("before", before), ("after", after)):
+                if mode == "--saved":
+                    folder = os.path.join(saved_folder, label, way)
+                    with open(os.path.join(saved_folder, label, way + ".status")) as f:
+                        results.append((int(f.read()), parts(folder)))
+                    sides = (("after", after),)
+                else:
+                    sides = (("before", before), ("after", after))
+                for side, tool in sides:
                     folder = os.path.join(work, side, label, way)
                     status, _ = convert(tool, path, way, folder)
                     results.append((status, parts(folder)))
@@ -180,7 +238,9 @@ def main():
                     if parts_a.get(name) != parts_b.get(name):
                         print("DIFF %s %s: %s" % (label, way, name))
                         differences += 1
-            if glyphs(before, path) != glyphs(after, path):
+            expected = (saved_glyphs(os.path.join(saved_folder, label)) if mode == "--saved"
+                        else glyphs(before, path))
+            if expected != glyphs(after, path):
                 print("DIFF %s glyph dump" % label)
                 differences += 1
             compared += 1

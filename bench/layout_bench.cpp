@@ -168,16 +168,16 @@ int main(int argc, char** argv)
 
     std::printf("%-14s %8s %12s %14s %14s %14s\n", "page", "runs", "layout ms", "layout runs/s",
                 "assembly ms", "assembly runs/s");
-    for (const Page& spec : pages) {
+    for (const Page& sample : pages) {
         // Only the call is timed; building the page's runs is not.
         const double layout = bestSeconds(rounds, [&] {
             KSAutoReleasePoolScope pool;
-            KSRef<KSExcelPage> page = makePage(spec.runs);
+            KSRef<KSExcelPage> page = makePage(sample.runs);
             return secondsOf([&] { KSExcelLayout::layoutAllRunTexts(page.get()); });
         });
         const double assembly = bestSeconds(rounds, [&] {
             KSAutoReleasePoolScope pool;
-            KSRef<KSExcelPage> page = makePage(spec.runs);
+            KSRef<KSExcelPage> page = makePage(sample.runs);
             page->setDocument(document);
             const double seconds =
                 secondsOf([&] { KSExcelSheetAssembler::createPageSheet(page.get()); });
@@ -185,8 +185,8 @@ int main(int argc, char** argv)
             document->sharedStrings()->flush();
             return seconds;
         });
-        const double runs = double(spec.runs.size());
-        std::printf("%-14s %8zu %12.2f %14.0f %14.2f %14.0f\n", spec.name, spec.runs.size(),
+        const double runs = double(sample.runs.size());
+        std::printf("%-14s %8zu %12.2f %14.0f %14.2f %14.0f\n", sample.name, sample.runs.size(),
                     layout * 1e3, runs / layout, assembly * 1e3, runs / assembly);
     }
     std::printf("(best of %d rounds; assembly includes layout)\n", rounds);

@@ -35,6 +35,8 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "KSExcelLayoutSupport.h"
 #include "KSFoundation/KSArray.h"
@@ -68,41 +70,129 @@ int64_t gridKey(int64_t x, int64_t y)
     return int64_t(uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y));
 }
 
+// Runs of one text up to this many are compared pair by pair for copies; more go through
+// the grid.
+constexpr size_t kDirectDuplicateSearch = 96;
+
+// FNV-1a over the bytes: equal texts hash alike.
+uint64_t textHash(std::string_view text)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (char byte : text) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// The shape of the band tree, kept beside its KSExcelTempRow and KSExcelTempColumn objects
+// so that collecting the leaves' runs and numbering the rows need not walk the objects.
+// The tree always has four levels: every band holds at least one run, and cutting runs
+// into bands always gives at least one band, so only the innermost column bands are
+// leaves.
+struct BandTree
+{
+    // The runs of the leaves, depth first (step 5).
+    RunList leafRuns;
+    // Where each leaf's runs end in leafRuns, each inner row band's leaves end, each column
+    // band's inner row bands end and each top-level row band's column bands end.
+    std::vector<uint32_t> leafEnds;
+    std::vector<uint32_t> innerRowEnds;
+    std::vector<uint32_t> columnEnds;
+    std::vector<uint32_t> rowEnds;
+};
+
+// A new band holding the runs.
+template <class Band> KSRef<Band> newBand(KSExcelRunText* const* runs, size_t count)
+{
+    // The band's array is filled in place: it grows as a copy of a filled array would.
+    auto band = KSRef<Band>::adopt(new Band(nullptr));
+    KSArray* bandRuns = band->runs();
+    for (size_t i = 0; i < count; ++i) {
+        bandRuns->addObject(runs[i]);
+    }
+    return band;
+}
+
+void addLeaf(KSExcelTempRow* inner, KSExcelRunText* const* runs, size_t count, BandTree& tree)
+{
+    inner->children()->addObject(newBand<KSExcelTempColumn>(runs, count).get());
+    tree.leafRuns.insert(tree.leafRuns.end(), runs, runs + count);
+    tree.leafEnds.push_back(uint32_t(tree.leafRuns.size()));
+}
+
+// A column band and the bands nested in it.
+void addColumnBand(KSExcelTempRow* row, KSExcelRunText* const* runs, size_t count, Created& created,
+                   BandTree& tree)
+{
+    if (count == 1) {
+        // One run: sorting, joining and cutting leave it as it is, in one inner row band
+        // holding one leaf.
+        KSExcelRunText* const* run = runs;
+        auto column = newBand<KSExcelTempColumn>(run, 1);
+        row->children()->addObject(column.get());
+        auto inner = newBand<KSExcelTempRow>(run, 1);
+        column->children()->addObject(inner.get());
+        addLeaf(inner.get(), run, 1, tree);
+        tree.innerRowEnds.push_back(uint32_t(tree.leafEnds.size()));
+        tree.columnEnds.push_back(uint32_t(tree.innerRowEnds.size()));
+        return;
+    }
+    RunList columnRuns(runs, runs + count);
+    sortByTop(columnRuns);
+    columnRuns = mergeStackedRuns(columnRuns, created);
+    auto column = newBand<KSExcelTempColumn>(columnRuns.data(), columnRuns.size());
+    row->children()->addObject(column.get());
+
+    const Bands innerBands = splitIntoRowBands(columnRuns);
+    for (size_t i = 0; i < innerBands.count(); ++i) {
+        const size_t size = innerBands.size(i);
+        if (size == 1) {
+            auto inner = newBand<KSExcelTempRow>(innerBands.first(i), 1);
+            column->children()->addObject(inner.get());
+            addLeaf(inner.get(), innerBands.first(i), 1, tree);
+        } else {
+            RunList innerRuns = innerBands.list(i);
+            sortByLeft(innerRuns);
+            auto inner = newBand<KSExcelTempRow>(innerRuns.data(), innerRuns.size());
+            column->children()->addObject(inner.get());
+            const Bands leaves = splitIntoColumnBands(innerRuns);
+            for (size_t j = 0; j < leaves.count(); ++j) {
+                addLeaf(inner.get(), leaves.first(j), leaves.size(j), tree);
+            }
+        }
+        tree.innerRowEnds.push_back(uint32_t(tree.leafEnds.size()));
+    }
+    tree.columnEnds.push_back(uint32_t(tree.innerRowEnds.size()));
+}
+
 // Steps 2 to 4: the band tree in allTempRowArray, with the runs of each band in the order
 // the steps leave them and runs joined where they overlap or stack.
-void buildBandTree(KSExcelPage* page, int32_t overlapTextMode, Created& created)
+void buildBandTree(KSExcelPage* page, int32_t overlapTextMode, Created& created, BandTree& tree)
 {
     RunList runs = runsOf(page->allRunTextArray());
     sortByTopThenLeft(runs);
     replaceRuns(page->allRunTextArray(), runs);
+    // Every band holds a run, so no list of bands is longer than the list of runs.
+    tree.leafRuns.reserve(runs.size());
+    tree.leafEnds.reserve(runs.size());
+    tree.innerRowEnds.reserve(runs.size());
+    tree.columnEnds.reserve(runs.size());
+    tree.rowEnds.reserve(runs.size());
 
     KSArray* topRows = page->allTempRowArray();
-    for (RunList& rowRuns : splitIntoRowBands(runs)) {
+    const Bands rowBands = splitIntoRowBands(runs);
+    for (size_t i = 0; i < rowBands.count(); ++i) {
+        RunList rowRuns = rowBands.list(i);
         sortByLeft(rowRuns);
         rowRuns = mergeOverlappingRuns(rowRuns, overlapTextMode, created);
-        auto row = KSRef<KSExcelTempRow>::adopt(new KSExcelTempRow(arrayOf(rowRuns).get()));
+        auto row = newBand<KSExcelTempRow>(rowRuns.data(), rowRuns.size());
         topRows->addObject(row.get());
 
-        for (RunList& columnRuns : splitIntoColumnBands(rowRuns)) {
-            sortByTop(columnRuns);
-            columnRuns = mergeStackedRuns(columnRuns, created);
-            auto column =
-                KSRef<KSExcelTempColumn>::adopt(new KSExcelTempColumn(arrayOf(columnRuns).get()));
-            row->children()->addObject(column.get());
-
-            for (RunList& innerRuns : splitIntoRowBands(columnRuns)) {
-                sortByLeft(innerRuns);
-                auto inner =
-                    KSRef<KSExcelTempRow>::adopt(new KSExcelTempRow(arrayOf(innerRuns).get()));
-                column->children()->addObject(inner.get());
-
-                for (const RunList& leafRuns : splitIntoColumnBands(innerRuns)) {
-                    auto leaf = KSRef<KSExcelTempColumn>::adopt(
-                        new KSExcelTempColumn(arrayOf(leafRuns).get()));
-                    inner->children()->addObject(leaf.get());
-                }
-            }
+        const Bands columnBands = splitIntoColumnBands(rowRuns);
+        for (size_t j = 0; j < columnBands.count(); ++j) {
+            addColumnBand(row.get(), columnBands.first(j), columnBands.size(j), created, tree);
         }
+        tree.rowEnds.push_back(uint32_t(tree.columnEnds.size()));
     }
 }
 
@@ -135,36 +225,21 @@ bool isLeaf(KSObject* band)
     return !children || children->count() == 0;
 }
 
-// Step 5: the runs of the leaves, depth first.
-void collectLeafRuns(KSObject* band, RunList& out)
-{
-    if (isLeaf(band)) {
-        const RunList runs = runsOf(bandRunsOf(band));
-        out.insert(out.end(), runs.begin(), runs.end());
-        return;
-    }
-    const KSArray* children = childrenOf(band);
-    for (int32_t i = 0; i < children->count(); ++i) {
-        collectLeafRuns(children->objectAtIndex(i), out);
-    }
-}
-
 // A leaf's runs share the row `start`, unless their baselines differ (by more than 1.0
 // from the first), when they take one row each, the last run the first row. Returns the
 // counter raised to the next free row.
-int32_t numberLeaf(const KSArray* runsArray, int32_t start, int32_t counter)
+int32_t numberLeafRuns(KSExcelRunText* const* runs, size_t count, int32_t start, int32_t counter)
 {
-    const RunList runs = runsOf(runsArray);
-    if (runs.empty()) {
+    if (count == 0) {
         return counter;
     }
-    const float firstBaseline = runs.front()->ctmInfo().baseline;
+    const float firstBaseline = runs[0]->ctmInfo().baseline;
     bool stacked = false;
-    for (const KSExcelRunText* run : runs) {
-        stacked = stacked || std::fabs(run->ctmInfo().baseline - firstBaseline) > 1.0;
+    for (size_t i = 0; i < count; ++i) {
+        stacked = stacked || std::fabs(runs[i]->ctmInfo().baseline - firstBaseline) > 1.0;
     }
     int32_t row = start;
-    for (size_t i = runs.size(); i-- > 0;) {
+    for (size_t i = count; i-- > 0;) {
         runs[i]->setRow(row);
         if (stacked) {
             ++row;
@@ -172,6 +247,47 @@ int32_t numberLeaf(const KSArray* runsArray, int32_t start, int32_t counter)
     }
     const int32_t nextFree = stacked ? row : start + 1;
     return std::max(counter, nextFree);
+}
+
+int32_t numberLeaf(const KSArray* runsArray, int32_t start, int32_t counter)
+{
+    const RunList runs = runsOf(runsArray);
+    return numberLeafRuns(runs.data(), runs.size(), start, counter);
+}
+
+// calculateRowNumbers on the shape of the tree: the same rule, level by level. Top-level
+// row bands follow one another; the column bands of one row band all start at its row;
+// the inner row bands of a column band follow one another; the leaves of an inner row band
+// all start at its row.
+void numberRows(const BandTree& tree)
+{
+    int32_t counter = 0;
+    int32_t current = 1;
+    size_t column = 0;
+    size_t inner = 0;
+    size_t leaf = 0;
+    for (uint32_t rowEnd : tree.rowEnds) {
+        int32_t largest = counter;
+        for (; column < rowEnd; ++column) {
+            int32_t columnCounter = counter;
+            int32_t columnCurrent = current;
+            for (; inner < tree.columnEnds[column]; ++inner) {
+                int32_t innerLargest = columnCounter;
+                for (; leaf < tree.innerRowEnds[inner]; ++leaf) {
+                    const size_t begin = leaf == 0 ? 0 : tree.leafEnds[leaf - 1];
+                    KSExcelRunText* const* runs = tree.leafRuns.data() + begin;
+                    innerLargest =
+                        std::max(innerLargest, numberLeafRuns(runs, tree.leafEnds[leaf] - begin,
+                                                              columnCurrent, columnCounter));
+                }
+                columnCounter = std::max(columnCounter, innerLargest);
+                columnCurrent = columnCounter;
+            }
+            largest = std::max(largest, columnCounter);
+        }
+        counter = std::max(counter, largest);
+        current = counter;
+    }
 }
 
 int32_t numberElements(const KSArray* elements, int32_t start, int32_t counter);
@@ -226,18 +342,15 @@ void KSExcelLayout::layoutAllRunTexts(KSExcelPage* page, int32_t overlapTextMode
     removeDuplicateRuns(page);
 
     Created created;
-    buildBandTree(page, overlapTextMode, created);
+    BandTree tree;
+    buildBandTree(page, overlapTextMode, created, tree);
 
-    RunList flattened;
-    flattened.reserve(size_t(page->allRunTextArray()->count()));
-    const KSArray* topRows = page->allTempRowArray();
-    for (int32_t i = 0; i < topRows->count(); ++i) {
-        collectLeafRuns(topRows->objectAtIndex(i), flattened);
-    }
+    // Rows are numbered on the runs themselves, so before or after the reordering below.
+    numberRows(tree);
+    RunList flattened = std::move(tree.leafRuns);
     sortByLeftThenTop(flattened);
     replaceRuns(page->allRunTextArray(), flattened);
 
-    calculateRowNumbers(page);
     repairColumnNumbers(page);
     calculateSpans(page);
 }
@@ -249,22 +362,67 @@ void KSExcelLayout::removeDuplicateRuns(KSExcelPage* page)
     }
     const RunList runs = runsOf(page->allRunTextArray());
     // Only runs with the same text can be copies of each other, so the groups are formed
-    // among the runs of each text, in page order. Within a text, a copy lies within 1.5 of
-    // the first run's left edge and 1.0 of its baseline: a grid of 2 x 2 point cells finds
-    // the candidates without comparing every pair (a statement may hold hundreds of "-").
-    std::unordered_map<std::string_view, std::vector<size_t>> byText;
+    // among the runs of each text, in page order. Ordered by a hash of their text and then
+    // by page order, the runs of one text stand together.
+    std::vector<std::string_view> texts(runs.size());
+    std::vector<std::pair<uint64_t, uint32_t>> byText(runs.size());
     for (size_t i = 0; i < runs.size(); ++i) {
-        byText[bytesOf(runs[i]->text())].push_back(i);
+        texts[i] = bytesOf(runs[i]->text());
+        byText[i] = {textHash(texts[i]), uint32_t(i)};
     }
+    // By hash, then page order: whole-number comparisons only. Runs of one text share a
+    // hash; runs of different texts that share one are told apart below.
+    std::sort(byText.begin(), byText.end());
     std::vector<bool> removed(runs.size(), false);
     std::vector<bool> grouped(runs.size(), false);
     std::unordered_map<int64_t, std::vector<size_t>> grid;
     std::vector<size_t> candidates;
-    for (const auto& entry : byText) {
-        const std::vector<size_t>& positions = entry.second;
-        if (positions.size() < 2) {
-            continue;
+    // Every copy of the run at `position` but the one drawn last goes. `later` holds the
+    // later runs of the same text not yet grouped, in page order.
+    auto groupCopies = [&](size_t position, const std::vector<size_t>& later) {
+        const KSExcelRunText* first = runs[position];
+        const KSCTMInfo& firstBox = first->ctmInfo();
+        size_t last = position;
+        for (size_t other : later) {
+            const KSExcelRunText* run = runs[other];
+            if (!(std::fabs(firstBox.left - run->ctmInfo().left) <= 1.5) ||
+                !(std::fabs(firstBox.baseline - run->ctmInfo().baseline) <= 1.0) ||
+                !KSExcelPDFPageParser::isSameStyle(first->property(), run->property())) {
+                continue;
+            }
+            grouped[other] = true;
+            removed[last] = true;
+            last = other;
         }
+    };
+    auto findCopies = [&](const std::vector<size_t>& positions) {
+        if (positions.size() < 2) {
+            return;
+        }
+        if (positions.size() <= kDirectDuplicateSearch) {
+            // Few runs of this text: every later one is a candidate. The exact test in
+            // groupCopies rejects runs without a finite position, as the grid leaves them out.
+            for (size_t i = 0; i < positions.size(); ++i) {
+                const size_t position = positions[i];
+                const KSCTMInfo& firstBox = runs[position]->ctmInfo();
+                if (grouped[position] || !std::isfinite(firstBox.left) ||
+                    !std::isfinite(firstBox.baseline)) {
+                    continue;
+                }
+                grouped[position] = true;
+                candidates.clear();
+                for (size_t j = i + 1; j < positions.size(); ++j) {
+                    if (!grouped[positions[j]]) {
+                        candidates.push_back(positions[j]);
+                    }
+                }
+                groupCopies(position, candidates);
+            }
+            return;
+        }
+        // Many runs of one text (a statement may hold hundreds of "-"): a copy lies within
+        // 1.5 of the first run's left edge and 1.0 of its baseline, so a grid of 2 x 2 point
+        // cells finds the candidates without comparing every pair.
         grid.clear();
         for (size_t position : positions) {
             const KSCTMInfo& box = runs[position]->ctmInfo();
@@ -274,15 +432,14 @@ void KSExcelLayout::removeDuplicateRuns(KSExcelPage* page)
             }
         }
         for (size_t position : positions) {
-            const KSExcelRunText* first = runs[position];
-            const KSCTMInfo& firstBox = first->ctmInfo();
+            const KSCTMInfo& firstBox = runs[position]->ctmInfo();
             if (grouped[position] || !std::isfinite(firstBox.left) ||
                 !std::isfinite(firstBox.baseline)) {
                 continue;
             }
             grouped[position] = true;
             // One cell of margin on every side keeps rounding at the cell edges harmless:
-            // the exact test below decides.
+            // the exact test decides.
             candidates.clear();
             for (int64_t x = gridCell(firstBox.left - 1.5) - 1;
                  x <= gridCell(firstBox.left + 1.5) + 1; ++x) {
@@ -302,19 +459,39 @@ void KSExcelLayout::removeDuplicateRuns(KSExcelPage* page)
             // Cells that share a key give their runs twice.
             std::sort(candidates.begin(), candidates.end());
             candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-            size_t last = position;
-            for (size_t other : candidates) {
-                const KSExcelRunText* run = runs[other];
-                if (!(std::fabs(firstBox.left - run->ctmInfo().left) <= 1.5) ||
-                    !(std::fabs(firstBox.baseline - run->ctmInfo().baseline) <= 1.0) ||
-                    !KSExcelPDFPageParser::isSameStyle(first->property(), run->property())) {
-                    continue;
-                }
-                // Every copy but the one drawn last goes.
-                grouped[other] = true;
-                removed[last] = true;
-                last = other;
+            groupCopies(position, candidates);
+        }
+    };
+    std::vector<size_t> positions;
+    std::vector<size_t> sameText;
+    for (size_t start = 0; start < byText.size();) {
+        size_t end = start + 1;
+        while (end < byText.size() && byText[end].first == byText[start].first) {
+            ++end;
+        }
+        positions.clear();
+        bool oneText = true;
+        const std::string_view text = texts[byText[start].second];
+        for (size_t i = start; i < end; ++i) {
+            positions.push_back(byText[i].second);
+            oneText = oneText && texts[byText[i].second] == text;
+        }
+        start = end;
+        if (oneText) {
+            findCopies(positions);
+            continue;
+        }
+        // Different texts with one hash: each text on its own, its runs in page order.
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&](size_t a, size_t b) { return texts[a] < texts[b]; });
+        for (size_t i = 0; i < positions.size();) {
+            size_t j = i + 1;
+            while (j < positions.size() && texts[positions[j]] == texts[positions[i]]) {
+                ++j;
             }
+            sameText.assign(positions.begin() + long(i), positions.begin() + long(j));
+            findCopies(sameText);
+            i = j;
         }
     }
     RunList kept;

@@ -27,65 +27,79 @@ namespace kslayout
 {
 namespace
 {
-// The least `start` of the runs at each position and after it (NaN starts, which no test
-// accepts, are left out; +infinity when none is left).
-template <class Start> std::vector<float> leastStartFrom(const RunList& runs, Start start)
-{
-    std::vector<float> least(runs.size());
-    float smallest = std::numeric_limits<float>::infinity();
-    for (size_t i = runs.size(); i-- > 0;) {
-        const float value = start(runs[i]);
-        if (value < smallest) {
-            smallest = value;
-        }
-        least[i] = smallest;
-    }
-    return least;
-}
+// Groups of up to this many runs keep their working lists on the stack.
+constexpr size_t kStackRuns = 64;
 
 // The grouping described at the top of the file. `initialReach(F)` gives the reach of a
 // new group, `accepts(F, R, reach)` decides whether R joins, `grow(reach, R)` gives the
 // reach after R joined, `hopeless(leastStart, reach)` is true when no run whose start is
 // at least `leastStart` can join at this reach.
 template <class Start, class InitialReach, class Accepts, class Grow, class Hopeless>
-std::vector<RunList> groupRuns(const RunList& runs, Start start, InitialReach initialReach,
-                               Accepts accepts, Grow grow, Hopeless hopeless)
+Bands groupRuns(KSExcelRunText* const* runs, size_t runCount, Start start,
+                InitialReach initialReach, Accepts accepts, Grow grow, Hopeless hopeless)
 {
-    const int32_t count = int32_t(runs.size());
-    const std::vector<float> least = leastStartFrom(runs, start);
-    // The remaining runs as a forward-linked list over the positions.
-    std::vector<int32_t> next(runs.size());
-    for (int32_t i = 0; i < count; ++i) {
-        next[size_t(i)] = i + 1;
+    Bands groups;
+    groups.runs.reserve(runCount);
+    if (runCount == 1) {
+        groups.runs.push_back(runs[0]);
+        groups.ends.push_back(1);
+        return groups;
     }
-    std::vector<RunList> groups;
+    groups.ends.reserve(runCount);
+    const int32_t count = int32_t(runCount);
+    float leastOnStack[kStackRuns];
+    int32_t nextOnStack[kStackRuns];
+    std::vector<float> leastOnHeap;
+    std::vector<int32_t> nextOnHeap;
+    float* least = leastOnStack;
+    int32_t* next = nextOnStack;
+    if (runCount > kStackRuns) {
+        leastOnHeap.resize(runCount);
+        nextOnHeap.resize(runCount);
+        least = leastOnHeap.data();
+        next = nextOnHeap.data();
+    }
+    // The least start of the runs at each position and after it (NaN starts, which no test
+    // accepts, are left out; +infinity when none is left).
+    float smallest = std::numeric_limits<float>::infinity();
+    for (int32_t i = count; i-- > 0;) {
+        const float value = start(runs[i]);
+        if (value < smallest) {
+            smallest = value;
+        }
+        least[i] = smallest;
+    }
+    // The remaining runs as a forward-linked list over the positions.
+    for (int32_t i = 0; i < count; ++i) {
+        next[i] = i + 1;
+    }
     int32_t head = 0;
     while (head < count) {
-        KSExcelRunText* first = runs[size_t(head)];
-        RunList group{first};
+        KSExcelRunText* first = runs[head];
+        groups.runs.push_back(first);
         auto reach = initialReach(first);
-        head = next[size_t(head)];
+        head = next[head];
         int32_t previous = -1;
         for (int32_t i = head; i < count;) {
-            if (hopeless(least[size_t(i)], reach)) {
+            if (hopeless(least[i], reach)) {
                 break;
             }
-            const int32_t following = next[size_t(i)];
-            KSExcelRunText* candidate = runs[size_t(i)];
+            const int32_t following = next[i];
+            KSExcelRunText* candidate = runs[i];
             if (accepts(first, candidate, reach)) {
-                group.push_back(candidate);
+                groups.runs.push_back(candidate);
                 reach = grow(reach, candidate);
                 if (previous < 0) {
                     head = following;
                 } else {
-                    next[size_t(previous)] = following;
+                    next[previous] = following;
                 }
             } else {
                 previous = i;
             }
             i = following;
         }
-        groups.push_back(std::move(group));
+        groups.ends.push_back(uint32_t(groups.runs.size()));
     }
     return groups;
 }
@@ -93,10 +107,10 @@ std::vector<RunList> groupRuns(const RunList& runs, Start start, InitialReach in
 // Row and column bands: a run joins while its start lies before reach + 0.01, compared in
 // double precision.
 template <class Start, class End>
-std::vector<RunList> splitIntoBands(const RunList& runs, Start start, End end)
+Bands splitIntoBands(KSExcelRunText* const* runs, size_t count, Start start, End end)
 {
     return groupRuns(
-        runs, start, [&](const KSExcelRunText* first) { return double(end(first)); },
+        runs, count, start, [&](const KSExcelRunText* first) { return double(end(first)); },
         [&](const KSExcelRunText*, const KSExcelRunText* run, double reach) {
             return double(start(run)) < reach + 0.01;
         },
@@ -120,12 +134,13 @@ float leftOf(const KSExcelRunText* run)
 // appended in order (after `separator`, when given), the box of the first run widened to
 // the group's least top and left and greatest baseline, bottom and right, and the width of
 // that box.
-KSExcelRunText* newMergedRun(const RunList& group, const char* separator, Created& created)
+KSExcelRunText* newMergedRun(KSExcelRunText* const* group, size_t size, const char* separator,
+                             Created& created)
 {
-    const KSExcelRunText* first = group.front();
+    const KSExcelRunText* first = group[0];
     auto merged = KSRef<KSExcelRunText>::adopt(static_cast<KSExcelRunText*>(first->copy()));
     KSCTMInfo box = first->ctmInfo();
-    for (size_t i = 1; i < group.size(); ++i) {
+    for (size_t i = 1; i < size; ++i) {
         const KSExcelRunText* other = group[i];
         if (separator) {
             merged->text()->appendCString(separator);
@@ -144,16 +159,40 @@ KSExcelRunText* newMergedRun(const RunList& group, const char* separator, Create
     return merged.get();
 }
 
-RunList keptAndMergedRuns(const std::vector<RunList>& groups, const char* separator,
-                          Created& created)
+RunList keptAndMergedRuns(const Bands& groups, const char* separator, Created& created)
 {
+    // Groups of one run each are the runs in their order: groups are ordered by their
+    // first runs.
+    if (groups.count() == groups.runs.size()) {
+        return groups.runs;
+    }
     RunList result;
-    result.reserve(groups.size());
-    for (const RunList& group : groups) {
-        result.push_back(group.size() == 1 ? group.front()
-                                           : newMergedRun(group, separator, created));
+    result.reserve(groups.count());
+    for (size_t i = 0; i < groups.count(); ++i) {
+        const size_t size = groups.size(i);
+        result.push_back(size == 1 ? *groups.first(i)
+                                   : newMergedRun(groups.first(i), size, separator, created));
     }
     return result;
+}
+
+// True when no run is less than the one before it. The merge sort leaves such a list as it
+// is (every merge finds its halves in order), so it need not run, nor take its buffer.
+template <class Less> bool inOrder(const RunList& runs, Less less)
+{
+    for (size_t i = 1; i < runs.size(); ++i) {
+        if (less(runs[i], runs[i - 1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Less> void sortRuns(RunList& runs, Less less)
+{
+    if (!inOrder(runs, less)) {
+        ksStableMergeSort(runs, less);
+    }
 }
 } // namespace
 
@@ -179,6 +218,16 @@ KSRef<KSArray> arrayOf(const RunList& runs)
 
 void replaceRuns(KSArray* array, const RunList& runs)
 {
+    // Runs often come in the order a sort leaves them: then nothing changes.
+    if (array->count() == int32_t(runs.size())) {
+        bool same = true;
+        for (int32_t i = 0; same && i < array->count(); ++i) {
+            same = array->objectAtIndex(i) == runs[size_t(i)];
+        }
+        if (same) {
+            return;
+        }
+    }
     // The new contents are held elsewhere first, so runs only the array held survive.
     KSRef<KSArray> replacement = arrayOf(runs);
     array->removeAllObjects();
@@ -187,7 +236,7 @@ void replaceRuns(KSArray* array, const RunList& runs)
 
 void sortByTopThenLeft(RunList& runs)
 {
-    ksStableMergeSort(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
+    sortRuns(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
         const KSCTMInfo& boxA = a->ctmInfo();
         const KSCTMInfo& boxB = b->ctmInfo();
         if (std::fabs(boxA.top - boxB.top) > 0.1) {
@@ -199,7 +248,7 @@ void sortByTopThenLeft(RunList& runs)
 
 void sortByLeftThenTop(RunList& runs)
 {
-    ksStableMergeSort(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
+    sortRuns(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
         const KSCTMInfo& boxA = a->ctmInfo();
         const KSCTMInfo& boxB = b->ctmInfo();
         if (std::fabs(boxA.left - boxB.left) > 0.1) {
@@ -211,27 +260,27 @@ void sortByLeftThenTop(RunList& runs)
 
 void sortByLeft(RunList& runs)
 {
-    ksStableMergeSort(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
+    sortRuns(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
         return a->ctmInfo().left < b->ctmInfo().left;
     });
 }
 
 void sortByTop(RunList& runs)
 {
-    ksStableMergeSort(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
+    sortRuns(runs, [](const KSExcelRunText* a, const KSExcelRunText* b) {
         return a->ctmInfo().top < b->ctmInfo().top;
     });
 }
 
-std::vector<RunList> splitIntoRowBands(const RunList& runs)
+Bands splitIntoRowBands(KSExcelRunText* const* runs, size_t count)
 {
-    return splitIntoBands(runs, topOf,
+    return splitIntoBands(runs, count, topOf,
                           [](const KSExcelRunText* run) { return run->ctmInfo().baseline; });
 }
 
-std::vector<RunList> splitIntoColumnBands(const RunList& runs)
+Bands splitIntoColumnBands(KSExcelRunText* const* runs, size_t count)
 {
-    return splitIntoBands(runs, leftOf,
+    return splitIntoBands(runs, count, leftOf,
                           [](const KSExcelRunText* run) { return run->ctmInfo().right; });
 }
 
@@ -249,8 +298,9 @@ RunList mergeOverlappingRuns(const RunList& runs, int32_t overlapTextMode, Creat
         }
     };
     const float widestGap = overlapTextMode == KSExcelLayout::OverlapMergeIntoOneCell ? 3 : 2;
-    const std::vector<RunList> groups = groupRuns(
-        runs, leftOf, [](const KSExcelRunText* first) { return first->ctmInfo().right; },
+    const Bands groups = groupRuns(
+        runs.data(), runs.size(), leftOf,
+        [](const KSExcelRunText* first) { return first->ctmInfo().right; },
         [&](const KSExcelRunText* first, const KSExcelRunText* run, float reach) {
             return std::fabs(first->ctmInfo().baseline - run->ctmInfo().baseline) < 1.0f &&
                    KSExcelPDFPageParser::isSameStyleIgnoringName(first->property(),
@@ -266,8 +316,9 @@ RunList mergeOverlappingRuns(const RunList& runs, int32_t overlapTextMode, Creat
 
 RunList mergeStackedRuns(const RunList& runs, Created& created)
 {
-    const std::vector<RunList> groups = groupRuns(
-        runs, topOf, [](const KSExcelRunText* first) { return first->ctmInfo().bottom; },
+    const Bands groups = groupRuns(
+        runs.data(), runs.size(), topOf,
+        [](const KSExcelRunText* first) { return first->ctmInfo().bottom; },
         [](const KSExcelRunText* first, const KSExcelRunText* run, float reach) {
             return first->ctmInfo().right - run->ctmInfo().left > 1.0f &&
                    std::fabs(run->ctmInfo().top - reach) < 2.0f &&

@@ -25,11 +25,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
-#include <map>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "KSExcelLayoutSupport.h"
 #include "KSFoundation/KSArray.h"
@@ -51,6 +50,19 @@ bool isBlank(const KSExcelRunText* run)
     return !run->text() || run->text()->isWhitespaceOnly();
 }
 
+// A value of each run and the run's position, for grouping runs by the value: sorted by
+// value and then position, the runs of one value stand together in page order.
+struct Keyed
+{
+    int64_t key;
+    uint32_t position;
+
+    bool operator<(const Keyed& other) const
+    {
+        return key != other.key ? key < other.key : position < other.position;
+    }
+};
+
 // The runs of one column while columns are merged.
 struct ColumnGroup
 {
@@ -58,19 +70,26 @@ struct ColumnGroup
     float leastLeft = std::numeric_limits<float>::infinity();
     float greatestRight = -std::numeric_limits<float>::infinity();
     int64_t runCount = 0;
-    std::unordered_set<int32_t> rows;
-    RunList runs;
+    // The rows of the column's runs, sorted, each once.
+    std::vector<int32_t> rows;
     // Neighbours in the list of columns still standing.
     int32_t previous = -1;
     int32_t next = -1;
+    // The column this one was merged into; -1 while it stands.
+    int32_t mergedInto = -1;
 
-    void add(KSExcelRunText* run)
+    void add(const KSExcelRunText* run)
     {
         leastLeft = std::min(leastLeft, run->ctmInfo().left);
         greatestRight = std::max(greatestRight, run->ctmInfo().right);
         ++runCount;
-        rows.insert(run->row());
-        runs.push_back(run);
+        rows.push_back(run->row());
+    }
+
+    void finishRows()
+    {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
 
     // From the least left to the greatest right edge, in increasing order.
@@ -84,28 +103,27 @@ struct ColumnGroup
         return {start, end};
     }
 
-    void absorb(ColumnGroup& other)
+    void absorb(ColumnGroup& other, std::vector<int32_t>& scratch)
     {
         leastLeft = std::min(leastLeft, other.leastLeft);
         greatestRight = std::max(greatestRight, other.greatestRight);
         runCount += other.runCount;
-        // The larger set keeps its storage: merging a long chain stays linear.
-        if (rows.size() < other.rows.size()) {
-            rows.swap(other.rows);
-        }
-        rows.insert(other.rows.begin(), other.rows.end());
-        runs.insert(runs.end(), other.runs.begin(), other.runs.end());
+        scratch.clear();
+        std::set_union(rows.begin(), rows.end(), other.rows.begin(), other.rows.end(),
+                       std::back_inserter(scratch));
+        rows.swap(scratch);
         other.rows.clear();
-        other.runs.clear();
     }
 };
 
 bool shareRow(const ColumnGroup& a, const ColumnGroup& b)
 {
+    // Each row of the smaller list is looked up in the larger one: a long merged column
+    // next to a short one costs the short one's length.
     const auto& smaller = a.rows.size() <= b.rows.size() ? a.rows : b.rows;
     const auto& larger = a.rows.size() <= b.rows.size() ? b.rows : a.rows;
     for (int32_t row : smaller) {
-        if (larger.count(row)) {
+        if (std::binary_search(larger.begin(), larger.end(), row)) {
             return true;
         }
     }
@@ -128,23 +146,23 @@ bool shouldMerge(const ColumnGroup& a, const ColumnGroup& b)
 }
 
 // For each row or column number in increasing order, the least top or left edge of its
-// runs.
+// runs, taken in page order.
 template <class Number, class Edge>
 std::vector<float> leastEdgeByNumber(const RunList& runs, Number number, Edge edge)
 {
-    std::map<int32_t, float> least;
-    for (const KSExcelRunText* run : runs) {
-        auto found = least.find(number(run));
-        if (found == least.end()) {
-            least.emplace(number(run), edge(run));
-        } else {
-            found->second = std::min(found->second, edge(run));
-        }
+    std::vector<Keyed> byNumber(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        byNumber[i] = {number(runs[i]), uint32_t(i)};
     }
+    std::sort(byNumber.begin(), byNumber.end());
     std::vector<float> edges;
-    edges.reserve(least.size());
-    for (const auto& entry : least) {
-        edges.push_back(entry.second);
+    for (size_t i = 0; i < byNumber.size(); ++i) {
+        const float value = edge(runs[byNumber[i].position]);
+        if (i == 0 || byNumber[i].key != byNumber[i - 1].key) {
+            edges.push_back(value);
+        } else {
+            edges.back() = std::min(edges.back(), value);
+        }
     }
     return edges;
 }
@@ -176,8 +194,9 @@ void KSExcelLayout::repairColumnNumbers(KSExcelPage* page)
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
-    // The walk over x, visiting only the x where a key is within reach.
-    std::unordered_map<int32_t, int32_t> columnOfKey;
+    // The walk over x, visiting only the x where a key is within reach. The column of
+    // keys[i] is columnOfKey[i]; 0 while the walk has not reached it.
+    std::vector<int32_t> columnOfKey(keys.size(), 0);
     int32_t column = 1;
     size_t next = 0;
     int64_t x = minX;
@@ -193,7 +212,7 @@ void KSExcelLayout::repairColumnNumbers(KSExcelPage* page)
             continue;
         }
         while (next < keys.size() && keys[next] <= x + 1) {
-            columnOfKey[keys[next]] = column;
+            columnOfKey[next] = column;
             ++next;
         }
         ++column;
@@ -203,16 +222,15 @@ void KSExcelLayout::repairColumnNumbers(KSExcelPage* page)
     // zero-width runs, or edges lost to float precision far out) would keep their raw x as
     // column number, which can be negative or past the last column a sheet has. They take
     // the next columns instead, in key order.
-    for (int32_t key : keys) {
-        if (columnOfKey.emplace(key, column).second) {
-            ++column;
+    for (int32_t& keyColumn : columnOfKey) {
+        if (keyColumn == 0) {
+            keyColumn = column++;
         }
     }
     for (KSExcelRunText* run : runs) {
-        auto found = columnOfKey.find(run->columnKey());
-        if (found != columnOfKey.end()) {
-            run->setColumn(found->second);
-        }
+        const size_t key =
+            size_t(std::lower_bound(keys.begin(), keys.end(), run->columnKey()) - keys.begin());
+        run->setColumn(columnOfKey[key]);
     }
     mergeOverlappingColumns(page);
 }
@@ -223,33 +241,43 @@ void KSExcelLayout::mergeOverlappingColumns(KSExcelPage* page)
         return;
     }
     const RunList runs = runsOf(page->allRunTextArray());
-    std::map<int32_t, ColumnGroup> byNumber;
-    for (KSExcelRunText* run : runs) {
-        ColumnGroup& group = byNumber[run->column()];
-        group.number = run->column();
-        group.add(run);
+    // The columns in increasing number, each with its runs in page order.
+    std::vector<Keyed> byColumn(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        byColumn[i] = {runs[i]->column(), uint32_t(i)};
     }
+    std::sort(byColumn.begin(), byColumn.end());
     std::vector<ColumnGroup> groups;
-    groups.reserve(byNumber.size());
-    for (auto& entry : byNumber) {
-        groups.push_back(std::move(entry.second));
+    std::vector<int32_t> groupOfRun(runs.size());
+    for (size_t i = 0; i < byColumn.size(); ++i) {
+        if (i == 0 || byColumn[i].key != byColumn[i - 1].key) {
+            groups.emplace_back();
+            groups.back().number = int32_t(byColumn[i].key);
+        }
+        groups.back().add(runs[byColumn[i].position]);
+        groupOfRun[byColumn[i].position] = int32_t(groups.size() - 1);
     }
     const int32_t count = int32_t(groups.size());
     for (int32_t i = 0; i < count; ++i) {
-        groups[size_t(i)].previous = i - 1;
-        groups[size_t(i)].next = i + 1 < count ? i + 1 : -1;
+        ColumnGroup& group = groups[size_t(i)];
+        group.finishRows();
+        group.previous = i - 1;
+        group.next = i + 1 < count ? i + 1 : -1;
     }
 
     bool merged = false;
+    std::vector<int32_t> scratch;
     int32_t current = count > 0 ? 0 : -1;
     while (current >= 0 && groups[size_t(current)].next >= 0) {
         ColumnGroup& a = groups[size_t(current)];
-        ColumnGroup& b = groups[size_t(a.next)];
+        const int32_t absorbed = a.next;
+        ColumnGroup& b = groups[size_t(absorbed)];
         if (!shouldMerge(a, b)) {
             current = a.next;
             continue;
         }
-        a.absorb(b);
+        a.absorb(b, scratch);
+        b.mergedInto = current;
         a.next = b.next;
         if (b.next >= 0) {
             groups[size_t(b.next)].previous = current;
@@ -263,13 +291,24 @@ void KSExcelLayout::mergeOverlappingColumns(KSExcelPage* page)
         return;
     }
     // Renumbering counts the numbers from 0 up; a negative number is left as it is.
+    std::vector<int32_t> newNumbers(groups.size(), 0);
     int32_t number = 1;
     for (int32_t i = count > 0 ? 0 : -1; i >= 0; i = groups[size_t(i)].next) {
-        ColumnGroup& group = groups[size_t(i)];
-        const int32_t newNumber = group.number >= 0 ? number++ : group.number;
-        for (KSExcelRunText* run : group.runs) {
-            run->setColumn(newNumber);
+        const ColumnGroup& group = groups[size_t(i)];
+        newNumbers[size_t(i)] = group.number >= 0 ? number++ : group.number;
+    }
+    // A merged column takes the number of the column it ended up in.
+    auto standingGroup = [&](int32_t group) {
+        while (groups[size_t(group)].mergedInto >= 0) {
+            group = groups[size_t(group)].mergedInto;
         }
+        return group;
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        newNumbers[size_t(i)] = newNumbers[size_t(standingGroup(i))];
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i]->setColumn(newNumbers[size_t(groupOfRun[i])]);
     }
 }
 
@@ -286,15 +325,17 @@ void KSExcelLayout::calculateSpans(KSExcelPage* page)
         runs, [](const KSExcelRunText* run) { return run->column(); },
         [](const KSExcelRunText* run) { return run->ctmInfo().left; });
 
-    // The first run of the page at each (row, column).
-    std::unordered_map<int64_t, const KSExcelRunText*> firstAt;
-    firstAt.reserve(runs.size());
-    for (const KSExcelRunText* run : runs) {
-        firstAt.emplace(cellKey(run->row(), run->column()), run);
+    // The first run of the page at each (row, column): the cells in order, each cell's runs
+    // in page order.
+    std::vector<Keyed> byCell(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        byCell[i] = {cellKey(runs[i]->row(), runs[i]->column()), uint32_t(i)};
     }
+    std::sort(byCell.begin(), byCell.end());
     auto runAt = [&](int64_t row, int64_t column) -> const KSExcelRunText* {
-        auto found = firstAt.find(cellKey(row, column));
-        return found == firstAt.end() ? nullptr : found->second;
+        const Keyed wanted{cellKey(row, column), 0};
+        auto found = std::lower_bound(byCell.begin(), byCell.end(), wanted);
+        return found == byCell.end() || found->key != wanted.key ? nullptr : runs[found->position];
     };
 
     for (KSExcelRunText* run : runs) {

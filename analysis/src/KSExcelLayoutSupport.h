@@ -2,6 +2,7 @@
 // the two run merges. Private to the analysis library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,12 +34,37 @@ void sortByLeftThenTop(RunList& runs);
 void sortByLeft(RunList& runs);
 void sortByTop(RunList& runs);
 
+// Bands cut from a list of runs: the runs of every band one after another, in band order,
+// and where each band ends. One list for all bands rather than one per band: a page is cut
+// into hundreds of thousands of bands, most of them of one run.
+struct Bands
+{
+    RunList runs;
+    // For each band, the position in `runs` just after its last run.
+    std::vector<uint32_t> ends;
+
+    size_t count() const { return ends.size(); }
+    size_t begin(size_t band) const { return band == 0 ? 0 : ends[band - 1]; }
+    size_t size(size_t band) const { return ends[band] - begin(band); }
+    KSExcelRunText* const* first(size_t band) const { return runs.data() + begin(band); }
+    // A band's runs as a list of their own.
+    RunList list(size_t band) const { return RunList(first(band), first(band) + size(band)); }
+};
+
 // Cuts the runs into bands, each the first remaining run plus every later remaining run
 // whose start lies before the band's reach + 0.01; the reach starts at the first run's
 // end and grows to the largest end taken. Row bands: start = top, end = baseline. Column
 // bands: start = left, end = right. The bands keep the runs' order.
-std::vector<RunList> splitIntoRowBands(const RunList& runs);
-std::vector<RunList> splitIntoColumnBands(const RunList& runs);
+Bands splitIntoRowBands(KSExcelRunText* const* runs, size_t count);
+Bands splitIntoColumnBands(KSExcelRunText* const* runs, size_t count);
+inline Bands splitIntoRowBands(const RunList& runs)
+{
+    return splitIntoRowBands(runs.data(), runs.size());
+}
+inline Bands splitIntoColumnBands(const RunList& runs)
+{
+    return splitIntoColumnBands(runs.data(), runs.size());
+}
 
 // Joins runs of one row band (sorted by left) that overlap on one line: same baseline
 // within 1.0, same style but for the name, and a gap from the group's reach that the

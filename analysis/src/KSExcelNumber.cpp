@@ -8,14 +8,21 @@
 //
 // Every later step sees the text with its symbol back in place and its sign removed, so
 // "$(1,234.50)" and "($1,234.50)" are both read as "$1,234.50", negative, in parentheses.
+//
+// Every cell of a table passes through here, so the steps work on views of the cell's bytes
+// and on scratch texts on the stack: a text without a digit costs one scan, and a number
+// costs no heap allocation until its value and code are made. Each classification trims,
+// splits and compares exactly as its rule says, only without copying.
 #include "analysis/KSExcelNumber.h"
 
 #include <algorithm>
 
+#include "KSCurrencyList.h"
 #include "KSFoundation/KSColor.h"
 #include "KSFoundation/KSLog.h"
 #include "KSFoundation/KSString.h"
 #include "KSNumberFormatCode.h"
+#include "KSNumberScratch.h"
 #include "KSNumberText.h"
 #include "analysis/KSExcelOutputSettings.h"
 
@@ -36,25 +43,40 @@ constexpr int kMaxDetectionDigits = 15;
 constexpr float kRedLeast = 0.9019608f;
 constexpr float kGreenBlueMost = 0.078431375f;
 
-bool isGeneral(const std::string& text, const std::string& decimal)
+// The trimmed text, with every blank taken out unless the blank is the thousands separator
+// (the first step of the Number, Percentage and Currency tests). `scratch` holds the bytes
+// when blanks had to go; otherwise the result is a view of `text`.
+std::string_view compacted(std::string_view text, std::string_view thousands,
+                           KSNumberScratch& scratch)
+{
+    std::string_view u = trim(text);
+    if (thousands != " " && u.find(' ') != std::string_view::npos) {
+        scratch.assign(u);
+        scratch.removeByte(' ');
+        u = scratch.view();
+    }
+    return u;
+}
+
+bool isGeneral(std::string_view text, std::string_view decimal)
 {
     if (isWhitespaceOnly(text)) {
         return false;
     }
-    const std::string u = trim(text);
-    if (!consistsOfCharactersIn(u, "0123456789- " + decimal)) {
+    const std::string_view u = trim(text);
+    if (!consistsOfCharactersIn(u, "0123456789- ", decimal)) {
         return false;
     }
     const size_t minus = u.find('-');
-    if (minus != std::string::npos && (minus != 0 || u.find('-', 1) != std::string::npos)) {
+    if (minus != std::string_view::npos &&
+        (minus != 0 || u.find('-', 1) != std::string_view::npos)) {
         return false;
     }
-    const std::vector<std::string> pieces = split(u, decimal);
-    if (pieces.size() > 2) {
+    std::string_view integer;
+    std::string_view fraction;
+    if (splitInTwo(u, decimal, &integer, &fraction) > 2) {
         return false;
     }
-    std::string integer = pieces[0];
-    const std::string fraction = pieces.size() == 2 ? pieces[1] : std::string();
     if (integer.empty() && !fraction.empty()) {
         integer = "0";
     }
@@ -71,7 +93,7 @@ bool isGeneral(const std::string& text, const std::string& decimal)
     if (characterCount(integer) > 11) {
         return false;
     }
-    const std::string digits = beginsWith(integer, "-") ? integer.substr(1) : integer;
+    const std::string_view digits = beginsWith(integer, "-") ? integer.substr(1) : integer;
     if (digits.empty() || !isDigitsOnly(digits)) {
         return false;
     }
@@ -81,25 +103,25 @@ bool isGeneral(const std::string& text, const std::string& decimal)
     return !endsWith(u, decimal);
 }
 
-bool isNumberText(const std::string& text, const std::string& decimal, const std::string& thousands)
+bool isNumberText(std::string_view text, std::string_view decimal, std::string_view thousands)
 {
     if (isWhitespaceOnly(text)) {
         return false;
     }
-    std::string u = trim(text);
-    if (thousands != " ") {
-        u = removeAll(u, " ");
+    KSNumberScratch scratch;
+    const std::string_view u = compacted(text, thousands, scratch);
+    for (char byte : u) {
+        if (!isDigit(byte) && byte != '-' && byte != ' ' && byte != ',' && byte != '\'' &&
+            byte != '.') {
+            return false;
+        }
     }
-    if (!consistsOfCharactersIn(u, "0123456789- ,'.")) {
+    std::string_view integer;
+    std::string_view fraction;
+    const int pieces = splitInTwo(u, decimal, &integer, &fraction);
+    if (pieces > 2) {
         return false;
     }
-    const std::vector<std::string> pieces = split(u, decimal);
-    if (pieces.size() > 2) {
-        return false;
-    }
-    std::string integer = pieces[0];
-    const bool hasFraction = pieces.size() == 2;
-    const std::string fraction = hasFraction ? pieces[1] : std::string();
     if (integer.empty() && !fraction.empty()) {
         integer = "0";
     }
@@ -108,90 +130,81 @@ bool isNumberText(const std::string& text, const std::string& decimal, const std
         return false;
     }
     if (integer[0] == '-') {
-        integer.erase(0, 1);
+        integer.remove_prefix(1);
         if (integer.empty()) {
             return false;
         }
     }
     // Grouping is checked only against a real separator. When detection finds a lone decimal
     // point there is no thousands separator, and "12.50" or "$89.50" must still be numbers.
-    if (!thousands.empty() && characterCount(thousands) <= characterCount(integer) &&
+    // u is ASCII here, so its lengths in bytes are its lengths in characters.
+    if (!thousands.empty() && size_t(characterCount(thousands)) <= integer.size() &&
         occurs(integer, thousands)) {
-        if (characterCount(integer) < 4) {
+        if (integer.size() < 4) {
             return false;
         }
-        const std::vector<std::string> groups = split(integer, thousands);
-        for (size_t i = 0; i < groups.size(); ++i) {
-            const int length = characterCount(groups[i]);
-            const bool lengthFits = i == 0 ? (length >= 1 && length <= 3) : length == 3;
-            if (!lengthFits || !isDigitsOnly(groups[i])) {
+        size_t start = 0;
+        for (size_t group = 0;; ++group) {
+            const size_t found = integer.find(thousands, start);
+            const std::string_view digits = integer.substr(
+                start, found == std::string_view::npos ? std::string_view::npos : found - start);
+            const size_t length = digits.size();
+            const bool lengthFits = group == 0 ? (length >= 1 && length <= 3) : length == 3;
+            if (!lengthFits || !isDigitsOnly(digits)) {
                 return false;
             }
+            if (found == std::string_view::npos) {
+                break;
+            }
+            start = found + thousands.size();
         }
     } else if (!isDigitsOnly(integer)) {
         return false;
     }
 
-    if (hasFraction && !isDigitsOnly(fraction)) {
+    if (pieces == 2 && !isDigitsOnly(fraction)) {
         return false;
     }
     return !endsWith(u, decimal);
 }
 
-bool isPercentage(const std::string& text, const std::string& decimal, const std::string& thousands)
+bool isPercentage(std::string_view text, std::string_view decimal, std::string_view thousands)
 {
     if (isWhitespaceOnly(text)) {
         return false;
     }
-    std::string u = trim(text);
-    if (thousands != " ") {
-        u = removeAll(u, " ");
-    }
+    KSNumberScratch scratch;
+    const std::string_view u = compacted(text, thousands, scratch);
     if (!endsWith(u, "%")) {
         return false;
     }
-    const std::string v = u.substr(0, u.size() - 1);
+    const std::string_view v = u.substr(0, u.size() - 1);
     return trim(v).empty() || isGeneral(v, decimal) || isNumberText(v, decimal, thousands);
 }
 
-int32_t currencyCategory(const std::string& text, const std::string& decimal,
-                         const std::string& thousands, const std::vector<std::string>& list)
+int32_t currencyCategory(std::string_view text, std::string_view decimal,
+                         std::string_view thousands, const KSCurrencyList& list)
 {
     if (isWhitespaceOnly(text)) {
         return 0;
     }
-    std::string u = trim(text);
-    if (thousands != " ") {
-        u = removeAll(u, " ");
-    }
-    int32_t result = 0;
-    std::string rest;
-    for (const std::string& currency : list) {
-        if (currency.empty() || currency.size() > u.size()) {
-            continue;
-        }
-        if (beginsWith(u, currency)) {
-            rest = u.substr(currency.size());
-            result = 1;
-            break;
-        }
-        if (endsWith(u, currency)) {
-            rest = u.substr(0, u.size() - currency.size());
-            result = 2;
-            break;
-        }
-    }
-    if (result == 0) {
+    KSNumberScratch scratch;
+    const std::string_view u = compacted(text, thousands, scratch);
+    bool atStart = false;
+    const std::string_view* currency = list.atEitherEnd(u, &atStart);
+    if (!currency) {
         return 0;
     }
+    const int32_t result = atStart ? 1 : 2;
+    const std::string_view rest =
+        atStart ? u.substr(currency->size()) : u.substr(0, u.size() - currency->size());
     if (trim(rest).empty() || isGeneral(rest, decimal) || isNumberText(rest, decimal, thousands)) {
         return result;
     }
     return 0;
 }
 
-int32_t categoryFor(const std::string& text, const std::string& decimal,
-                    const std::string& thousands)
+int32_t categoryFor(std::string_view text, std::string_view decimal, std::string_view thousands)
 {
     if (isGeneral(text, decimal)) {
         return KSExcelNumber::CategoryGeneral;
@@ -202,13 +215,13 @@ int32_t categoryFor(const std::string& text, const std::string& decimal,
     if (isPercentage(text, decimal, thousands)) {
         return KSExcelNumber::CategoryPercentage;
     }
-    if (currencyCategory(text, decimal, thousands, currencies()) > 0) {
+    if (currencyCategory(text, decimal, thousands, KSCurrencyList::shared()) > 0) {
         return KSExcelNumber::CategoryCurrency;
     }
     return KSExcelNumber::CategoryText;
 }
 
-bool validGrouping(const std::string& text, char separator)
+bool validGrouping(std::string_view text, char separator)
 {
     if (text.empty()) {
         return false;
@@ -221,14 +234,14 @@ bool validGrouping(const std::string& text, char separator)
         if (byte >= 128) {
             return false;
         }
-        const bool isDigit = byte >= '0' && byte <= '9';
+        const bool digit = byte >= '0' && byte <= '9';
         if (afterDecimalPoint) {
-            if (!isDigit) {
+            if (!digit) {
                 return false;
             }
             continue;
         }
-        if (isDigit) {
+        if (digit) {
             ++groupDigits;
             digitSeen = true;
         } else if (byte == '.') {
@@ -264,9 +277,10 @@ bool isThousandsOnlySeparator(char byte)
 // The part of the text that should hold only digits and separators: the text without outer
 // white space, one leading "-" and "(", a leading currency, and one trailing ")", "%" or
 // currency.
-std::string normalisedForDetection(const std::string& text)
+std::string_view normalisedForDetection(std::string_view text)
 {
-    const std::string outer = trim(text);
+    const std::string_view outer = trim(text);
+    const KSCurrencyList& currencies = KSCurrencyList::shared();
     size_t begin = 0;
     size_t end = outer.size();
     if (begin < end && outer[begin] == '-') {
@@ -275,37 +289,32 @@ std::string normalisedForDetection(const std::string& text)
     if (begin < end && outer[begin] == '(') {
         ++begin;
     }
-    for (const std::string& currency : currencies()) {
-        if (!currency.empty() && currency.size() <= end - begin &&
-            outer.compare(begin, currency.size(), currency) == 0) {
-            begin += currency.size();
-            break;
-        }
+    if (const std::string_view* currency = currencies.prefixOf(outer.substr(begin, end - begin))) {
+        begin += currency->size();
     }
     if (begin < end && (outer[end - 1] == ')' || outer[end - 1] == '%')) {
         --end;
-    } else {
-        for (const std::string& currency : currencies()) {
-            if (!currency.empty() && currency.size() < end - begin &&
-                outer.compare(end - currency.size(), currency.size(), currency) == 0) {
-                end -= currency.size();
-                break;
-            }
+    } else if (end - begin > 1) {
+        // Only an entry shorter than what remains.
+        const std::string_view remaining = outer.substr(begin, end - begin);
+        if (const std::string_view* currency =
+                currencies.suffixOf(remaining, remaining.size() - 1)) {
+            end -= currency->size();
         }
     }
-    const std::string middle = outer.substr(begin, end - begin);
+    const std::string_view middle = outer.substr(begin, end - begin);
     if (containsDigit(middle)) {
         return middle;
     }
     if (containsDigit(outer)) {
         return outer;
     }
-    return std::string();
+    return std::string_view();
 }
 
-bool detect(const std::string& text, KSExcelNumber::SeparatorPair* pair)
+bool detect(std::string_view text, KSExcelNumber::SeparatorPair* pair)
 {
-    const std::string copy = text.substr(0, kDetectionCopyBytes);
+    const std::string_view copy = text.substr(0, kDetectionCopyBytes);
     if (copy.size() > kMaxDetectionBytes) {
         return false;
     }
@@ -316,30 +325,33 @@ bool detect(const std::string& text, KSExcelNumber::SeparatorPair* pair)
         if (copy.back() == '%') {
             for (size_t i = 0; i + 1 < copy.size(); ++i) {
                 const char byte = copy[i];
-                if (!(byte >= '0' && byte <= '9') && byte != '-' && !isDetectionSeparator(byte)) {
+                if (!isDigit(byte) && byte != '-' && !isDetectionSeparator(byte)) {
                     return false;
                 }
             }
         }
     }
 
-    const std::string normalised = normalisedForDetection(copy);
+    const std::string_view normalised = normalisedForDetection(copy);
     int digits = 0;
-    std::string separators;
+    // The distinct separators in the order they first occur; there are only four kinds.
+    char separators[4];
+    size_t separatorCount = 0;
     for (char byte : normalised) {
-        if (byte >= '0' && byte <= '9') {
+        if (isDigit(byte)) {
             ++digits;
         } else if (!isDetectionSeparator(byte)) {
             return false;
-        } else if (separators.find(byte) == std::string::npos) {
-            separators += byte;
+        } else if (std::find(separators, separators + separatorCount, byte) ==
+                   separators + separatorCount) {
+            separators[separatorCount++] = byte;
         }
     }
-    if (digits > kMaxDetectionDigits || separators.empty() || separators.size() > 2) {
+    if (digits > kMaxDetectionDigits || separatorCount == 0 || separatorCount > 2) {
         return false;
     }
 
-    if (separators.size() == 1) {
+    if (separatorCount == 1) {
         const char separator = separators[0];
         const size_t occurrences =
             size_t(std::count(normalised.begin(), normalised.end(), separator));
@@ -390,19 +402,36 @@ bool detect(const std::string& text, KSExcelNumber::SeparatorPair* pair)
 }
 
 // Digits from the first to the last non-zero digit: the digits a spreadsheet must keep.
-int significantDigitCount(const std::string& text)
+int significantDigitCount(std::string_view text)
 {
-    std::string digits;
+    int index = 0;
+    int first = -1;
+    int last = -1;
     for (char byte : text) {
-        if (byte >= '0' && byte <= '9') {
-            digits += byte;
+        if (!isDigit(byte)) {
+            continue;
         }
+        if (byte != '0') {
+            if (first < 0) {
+                first = index;
+            }
+            last = index;
+        }
+        ++index;
     }
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        return 0;
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// characterCount(text) > 1, without counting when the first character is ASCII.
+bool hasSeveralCharacters(std::string_view text)
+{
+    if (text.size() < 2) {
+        return false;
     }
-    return int(digits.find_last_not_of('0') - first + 1);
+    if (static_cast<unsigned char>(text[0]) < 0x80) {
+        return true;
+    }
+    return characterCount(text) > 1;
 }
 
 bool isRed(const KSColor* color)
@@ -411,12 +440,12 @@ bool isRed(const KSColor* color)
            color->blue() <= kGreenBlueMost;
 }
 
-KSString* newString(const std::string& text)
+KSString* newString(std::string_view text)
 {
     return new KSString(text.data(), int32_t(text.size()));
 }
 
-KSString* autoreleasedString(const std::string& text)
+KSString* autoreleasedString(std::string_view text)
 {
     return KSString::stringWithBytes(text.data(), int32_t(text.size()));
 }
@@ -451,34 +480,40 @@ void KSExcelNumber::valideNumbers(const KSString* text)
 {
     // Meant for a new object; a repeated call starts again rather than leaking.
     resetResult();
-    const std::string input = fromKSString(text);
+    // Every text below is a view of the cell's bytes, of `assembled` or of a scratch text:
+    // nothing is copied to the heap before the value and the code are made.
+    const std::string_view input = viewOf(text);
     if (input.empty()) {
         return;
     }
-    const int characters = characterCount(input);
-    if (characters > kMaxNumberCharacters) {
-        if (isLoggingEnabled()) {
-            logPrint("valideNumbers, Error, text length=%d > 48", characters);
+    // A text has no more characters than bytes: only a long one needs counting.
+    if (input.size() > size_t(kMaxNumberCharacters)) {
+        const int characters = characterCount(input);
+        if (characters > kMaxNumberCharacters) {
+            if (isLoggingEnabled()) {
+                logPrint("valideNumbers, Error, text length=%d > 48", characters);
+            }
+            return;
         }
-        return;
     }
     if (!containsDigit(input)) {
         return;
     }
 
     // Separators.
-    std::string thousands = KSExcelOutputSettings::thousandSeparator();
-    std::string t = trim(input);
-    std::string decimal;
+    const std::string setting = KSExcelOutputSettings::thousandSeparator();
+    std::string_view thousands = setting;
+    std::string_view t = trim(input);
+    std::string_view decimal;
+    SeparatorPair pair{};
     if (thousands == ".") {
         decimal = ",";
     } else if (thousands == " ") {
         decimal = occurs(t, ".") ? "." : ",";
     } else if (thousands.empty()) {
-        SeparatorPair pair{};
         if (detect(t, &pair)) {
-            thousands = pair.thousands ? std::string(1, pair.thousands) : std::string();
-            decimal = pair.decimal ? std::string(1, pair.decimal) : std::string();
+            thousands = pair.thousands ? std::string_view(&pair.thousands, 1) : std::string_view();
+            decimal = pair.decimal ? std::string_view(&pair.decimal, 1) : std::string_view();
         } else {
             thousands = ",";
             decimal = ".";
@@ -489,41 +524,41 @@ void KSExcelNumber::valideNumbers(const KSString* text)
 
     // Currency symbol; a one-character text has none and is never red.
     bool red = false;
-    std::string leadingSymbol;
-    std::string trailingSymbol;
-    if (characterCount(t) > 1) {
+    std::string_view leadingSymbol;
+    std::string_view trailingSymbol;
+    if (hasSeveralCharacters(t)) {
         red = isRed(color_);
-        if (const std::string* prefix = currencyPrefix(t)) {
+        const KSCurrencyList& currencies = KSCurrencyList::shared();
+        const std::string_view* prefix = t.size() >= 2 ? currencies.prefixOf(t) : nullptr;
+        if (prefix) {
             leadingSymbol = *prefix;
-            const std::string rest = t.substr(prefix->size());
+            const std::string_view rest = t.substr(prefix->size());
             t = trim(rest);
             isSymbolSpaced_ = t.size() != rest.size();
         } else if (t.size() >= 5) {
-            for (const std::string& currency : currencies()) {
-                if (endsWith(t, currency)) {
-                    trailingSymbol = currency;
-                    const std::string rest = t.substr(0, t.size() - currency.size());
-                    t = trim(rest);
-                    isSymbolSpaced_ = t.size() != rest.size();
-                    break;
-                }
+            if (const std::string_view* suffix = currencies.suffixOf(t, t.size())) {
+                trailingSymbol = *suffix;
+                const std::string_view rest = t.substr(0, t.size() - suffix->size());
+                t = trim(rest);
+                isSymbolSpaced_ = t.size() != rest.size();
             }
         }
     }
 
-    // Sign: red text is negative even without one.
+    // Sign: red text is negative even without one. A strip that changes the text takes
+    // ASCII bytes off it, so it always leaves fewer characters and is taken.
     bool negative = red;
     bool parentheses = false;
     auto takeMinus = [&] {
-        const std::string stripped = stripMinusSign(t);
-        if (characterCount(stripped) < characterCount(t)) {
+        const std::string_view stripped = stripMinusSign(t);
+        if (stripped.size() < t.size()) {
             t = stripped;
             negative = true;
         }
     };
     auto takeParentheses = [&] {
-        const std::string stripped = stripParentheses(t);
-        if (characterCount(stripped) < characterCount(t)) {
+        const std::string_view stripped = stripParentheses(t);
+        if (stripped.size() < t.size()) {
             t = stripped;
             negative = true;
             parentheses = true;
@@ -531,18 +566,29 @@ void KSExcelNumber::valideNumbers(const KSString* text)
     };
     if (beginsWith(t, "-")) {
         takeMinus();
-        if (characterCount(t) > 1) {
+        if (hasSeveralCharacters(t)) {
             takeParentheses();
         }
     } else {
         takeParentheses();
-        if (characterCount(t) > 1) {
+        if (hasSeveralCharacters(t)) {
             takeMinus();
         }
     }
 
+    // The symbol goes back without blanks; without a symbol the text is a view as it is.
+    KSNumberScratch assembled;
+    auto putSymbolBack = [&](std::string_view core) {
+        if (leadingSymbol.empty() && trailingSymbol.empty()) {
+            return core;
+        }
+        assembled.append(leadingSymbol);
+        assembled.append(core);
+        assembled.append(trailingSymbol);
+        return assembled.view();
+    };
     if (negative) {
-        t = leadingSymbol + trim(t) + trailingSymbol;
+        t = putSymbolBack(trim(t));
         if (parentheses) {
             negativeStyle_ = red ? NegativeParenthesesRed : NegativeParentheses;
             negativeKind_ = KindParentheses;
@@ -551,11 +597,11 @@ void KSExcelNumber::valideNumbers(const KSString* text)
             negativeKind_ = KindMinus;
         }
         // "--5" or "-(-5)": a second sign would reach the value as "--5"; not a number.
-        if (t.find('-') != std::string::npos) {
+        if (t.find('-') != std::string_view::npos) {
             return;
         }
     } else {
-        t = leadingSymbol + t + trailingSymbol;
+        t = putSymbolBack(t);
     }
 
     if (significantDigitCount(t) > kMaxSignificantDigits) {
@@ -571,51 +617,49 @@ void KSExcelNumber::valideNumbers(const KSString* text)
         return;
     }
 
-    std::string value = KSNumberFormatCode::valueText(t, category, decimal, thousands);
-    std::string code;
+    KSNumberScratch value;
+    if (negative) {
+        value.append('-');
+    }
+    KSNumberFormatCode::appendValueText(value, t, category, decimal, thousands);
+    KSNumberScratch code;
     if (category == CategoryGeneral) {
         numFmtId_ = 0;
     } else {
-        code = KSNumberFormatCode::formatCodeFor(t, category, decimal, thousands, negativeStyle_,
-                                                 negativeKind_, isSymbolSpaced_);
-    }
-    if (negative) {
-        value.insert(0, "-");
+        KSNumberFormatCode::appendFormatCode(code, t, category, decimal, thousands, negativeStyle_,
+                                             negativeKind_, isSymbolSpaced_);
     }
     isNumber_ = true;
     category_ = category;
-    value_ = newString(value);
-    formatCode_ = newString(code);
+    value_ = newString(value.view());
+    formatCode_ = newString(code.view());
 }
 
 int32_t KSExcelNumber::NumberCategoryForString(const KSString* text,
                                                const KSString* decimalSeparator,
                                                const KSString* thousandSeparator)
 {
-    return categoryFor(fromKSString(text), fromKSString(decimalSeparator),
-                       fromKSString(thousandSeparator));
+    return categoryFor(viewOf(text), viewOf(decimalSeparator), viewOf(thousandSeparator));
 }
 
 bool KSExcelNumber::IsStringNumberCategory_General(const KSString* text,
                                                    const KSString* decimalSeparator)
 {
-    return isGeneral(fromKSString(text), fromKSString(decimalSeparator));
+    return isGeneral(viewOf(text), viewOf(decimalSeparator));
 }
 
 bool KSExcelNumber::IsStringNumberCategory_Number(const KSString* text,
                                                   const KSString* decimalSeparator,
                                                   const KSString* thousandSeparator)
 {
-    return isNumberText(fromKSString(text), fromKSString(decimalSeparator),
-                        fromKSString(thousandSeparator));
+    return isNumberText(viewOf(text), viewOf(decimalSeparator), viewOf(thousandSeparator));
 }
 
 bool KSExcelNumber::IsStringNumberCategory_Percentage(const KSString* text,
                                                       const KSString* decimalSeparator,
                                                       const KSString* thousandSeparator)
 {
-    return isPercentage(fromKSString(text), fromKSString(decimalSeparator),
-                        fromKSString(thousandSeparator));
+    return isPercentage(viewOf(text), viewOf(decimalSeparator), viewOf(thousandSeparator));
 }
 
 int32_t KSExcelNumber::IsStringNumberCategory_Currency(const KSString* text,
@@ -623,18 +667,18 @@ int32_t KSExcelNumber::IsStringNumberCategory_Currency(const KSString* text,
                                                        const KSString* thousandSeparator,
                                                        const KSArray* currencyList)
 {
-    const std::string decimal = fromKSString(decimalSeparator);
-    const std::string thousands = fromKSString(thousandSeparator);
+    const std::string_view decimal = viewOf(decimalSeparator);
+    const std::string_view thousands = viewOf(thousandSeparator);
     if (!currencyList) {
-        return currencyCategory(fromKSString(text), decimal, thousands, currencies());
+        return currencyCategory(viewOf(text), decimal, thousands, KSCurrencyList::shared());
     }
-    return currencyCategory(fromKSString(text), decimal, thousands, currenciesFrom(currencyList));
+    return currencyCategory(viewOf(text), decimal, thousands, KSCurrencyList(currencyList));
 }
 
 bool KSExcelNumber::detectSeparators(const KSString* text, SeparatorPair* pair)
 {
     SeparatorPair found{};
-    if (!detect(fromKSString(text), &found)) {
+    if (!detect(viewOf(text), &found)) {
         return false;
     }
     if (pair) {
@@ -645,16 +689,17 @@ bool KSExcelNumber::detectSeparators(const KSString* text, SeparatorPair* pair)
 
 bool KSExcelNumber::isValidGrouping(const KSString* text, char separator)
 {
-    return validGrouping(fromKSString(text), separator);
+    return validGrouping(viewOf(text), separator);
 }
 
 KSString* KSExcelNumber::valueText(const KSString* text, int32_t category,
                                    const KSString* decimalSeparator,
                                    const KSString* thousandSeparator)
 {
-    return autoreleasedString(KSNumberFormatCode::valueText(fromKSString(text), category,
-                                                            fromKSString(decimalSeparator),
-                                                            fromKSString(thousandSeparator)));
+    KSNumberScratch value;
+    KSNumberFormatCode::appendValueText(value, viewOf(text), category, viewOf(decimalSeparator),
+                                        viewOf(thousandSeparator));
+    return autoreleasedString(value.view());
 }
 
 KSString* KSExcelNumber::formatCodeFor(const KSString* text, int32_t category,
@@ -662,7 +707,9 @@ KSString* KSExcelNumber::formatCodeFor(const KSString* text, int32_t category,
                                        const KSString* thousandSeparator, int32_t negativeStyle,
                                        int32_t negativeKind, bool isSymbolSpaced)
 {
-    return autoreleasedString(KSNumberFormatCode::formatCodeFor(
-        fromKSString(text), category, fromKSString(decimalSeparator),
-        fromKSString(thousandSeparator), negativeStyle, negativeKind, isSymbolSpaced));
+    KSNumberScratch code;
+    KSNumberFormatCode::appendFormatCode(code, viewOf(text), category, viewOf(decimalSeparator),
+                                         viewOf(thousandSeparator), negativeStyle, negativeKind,
+                                         isSymbolSpaced);
+    return autoreleasedString(code.view());
 }

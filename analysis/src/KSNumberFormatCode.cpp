@@ -10,8 +10,13 @@
 // and the positive section P is G D, A F G D (symbol before) or G D F A (symbol after).
 // The negative section copies how the page showed negatives: "-" P, "(" P ")", red,
 // or red in parentheses; with parentheses the symbol stays outside them.
+//
+// Both are written into scratch texts on the stack: a cell's value and code cost no heap
+// allocation until the caller makes its strings of them.
 #include "KSNumberFormatCode.h"
 
+#include "KSCurrencyList.h"
+#include "KSNumberScratch.h"
 #include "KSNumberText.h"
 #include "analysis/KSExcelNumber.h"
 
@@ -20,24 +25,22 @@ using namespace KSNumberText;
 namespace
 {
 // Blanks out, grouping out, the decimal separator turned into ".".
-std::string plainDigits(const std::string& text, const std::string& decimal,
-                        const std::string& thousands)
+void makePlainDigits(KSNumberScratch& text, std::string_view decimal, std::string_view thousands)
 {
-    std::string plain = removeAll(text, " ");
+    text.removeByte(' ');
     if (!thousands.empty()) {
-        plain = removeAll(plain, thousands);
+        text.removeAll(thousands);
     }
     if (!decimal.empty() && decimal != ".") {
-        plain = replaceAll(plain, decimal, ".");
+        text.replaceAll(decimal, ".");
     }
-    return plain;
 }
 
 // The plain number divided by 100, as a decimal text without superfluous zeros. Only the
 // longest leading part that forms a number counts; none gives "0". Done on the digits
 // rather than in binary floating point, so every digit the page showed survives: "0.0001234%"
 // stays 0.000001234 and "123,456,789.1%" stays 1234567.891.
-std::string percentValue(const std::string& plain)
+void appendPercentValue(KSNumberScratch& out, std::string_view plain)
 {
     size_t position = 0;
     bool negative = false;
@@ -45,175 +48,237 @@ std::string percentValue(const std::string& plain)
         negative = plain[position] == '-';
         ++position;
     }
-    std::string integerDigits;
-    while (position < plain.size() && plain[position] >= '0' && plain[position] <= '9') {
-        integerDigits += plain[position++];
-    }
-    std::string fractionDigits;
-    if (position < plain.size() && plain[position] == '.') {
+    const size_t integerStart = position;
+    while (position < plain.size() && isDigit(plain[position])) {
         ++position;
-        while (position < plain.size() && plain[position] >= '0' && plain[position] <= '9') {
-            fractionDigits += plain[position++];
+    }
+    const std::string_view integerDigits = plain.substr(integerStart, position - integerStart);
+    std::string_view fractionDigits;
+    if (position < plain.size() && plain[position] == '.') {
+        const size_t fractionStart = ++position;
+        while (position < plain.size() && isDigit(plain[position])) {
+            ++position;
         }
+        fractionDigits = plain.substr(fractionStart, position - fractionStart);
     }
     if (integerDigits.empty() && fractionDigits.empty()) {
-        return "0";
+        out.append('0');
+        return;
     }
 
     // Move the decimal point two places to the left.
-    std::string digits = integerDigits + fractionDigits;
-    long point = long(integerDigits.size()) - 2;
-    if (point < 0) {
-        digits.insert(0, size_t(-point), '0');
-        point = 0;
+    KSNumberScratch digits;
+    size_t point = 0;
+    if (integerDigits.size() < 2) {
+        digits.appendRepeated('0', 2 - integerDigits.size());
+    } else {
+        point = integerDigits.size() - 2;
     }
-    std::string integerPart = digits.substr(0, size_t(point));
-    std::string fractionPart = digits.substr(size_t(point));
+    digits.append(integerDigits);
+    digits.append(fractionDigits);
+    std::string_view integerPart = digits.view().substr(0, point);
+    std::string_view fractionPart = digits.view().substr(point);
     const size_t firstSignificant = integerPart.find_first_not_of('0');
-    integerPart =
-        firstSignificant == std::string::npos ? "0" : integerPart.substr(firstSignificant);
+    integerPart = firstSignificant == std::string_view::npos ? std::string_view("0")
+                                                             : integerPart.substr(firstSignificant);
     const size_t lastSignificant = fractionPart.find_last_not_of('0');
-    fractionPart = lastSignificant == std::string::npos
-                       ? std::string()
+    fractionPart = lastSignificant == std::string_view::npos
+                       ? std::string_view()
                        : fractionPart.substr(0, lastSignificant + 1);
 
-    std::string value = integerPart;
+    // Zero has no sign.
+    if (negative && (integerPart != "0" || !fractionPart.empty())) {
+        out.append('-');
+    }
+    out.append(integerPart);
     if (!fractionPart.empty()) {
-        value += "." + fractionPart;
+        out.append('.');
+        out.append(fractionPart);
     }
-    if (negative && value != "0") {
-        value.insert(0, "-");
-    }
-    return value;
-}
-
-std::string zeros(int count)
-{
-    return std::string(size_t(count > 0 ? count : 0), '0');
 }
 } // namespace
 
 namespace KSNumberFormatCode
 {
-std::string valueText(const std::string& text, int32_t category, const std::string& decimal,
-                      const std::string& thousands)
+void appendValueText(KSNumberScratch& out, std::string_view text, int32_t category,
+                     std::string_view decimal, std::string_view thousands)
 {
+    KSNumberScratch plain(text);
     switch (category) {
-    case KSExcelNumber::CategoryCurrency: {
-        std::string withoutSymbols = text;
-        for (const std::string& currency : currencies()) {
-            withoutSymbols = removeAll(withoutSymbols, currency);
-        }
-        return plainDigits(withoutSymbols, decimal, thousands);
-    }
+    case KSExcelNumber::CategoryCurrency:
+        KSCurrencyList::shared().removeFrom(plain);
+        makePlainDigits(plain, decimal, thousands);
+        out.append(plain.view());
+        break;
     case KSExcelNumber::CategoryPercentage:
-        return percentValue(plainDigits(removeAll(text, "%"), decimal, thousands));
+        plain.removeByte('%');
+        makePlainDigits(plain, decimal, thousands);
+        appendPercentValue(out, plain.view());
+        break;
     default:
-        return plainDigits(text, decimal, thousands);
+        makePlainDigits(plain, decimal, thousands);
+        out.append(plain.view());
+        break;
     }
 }
 
-std::string formatCodeFor(const std::string& text, int32_t category, const std::string& decimal,
-                          const std::string& thousands, int32_t negativeStyle, int32_t negativeKind,
-                          bool isSymbolSpaced)
+void appendFormatCode(KSNumberScratch& out, std::string_view text, int32_t category,
+                      std::string_view decimal, std::string_view thousands, int32_t negativeStyle,
+                      int32_t negativeKind, bool isSymbolSpaced)
 {
-    std::string cleaned = text;
-    for (const std::string& currency : currencies()) {
-        cleaned = removeAll(cleaned, currency);
-    }
-    cleaned = removeAll(removeAll(cleaned, " "), "%");
+    KSNumberScratch cleaned(text);
+    KSCurrencyList::shared().removeFrom(cleaned);
+    cleaned.removeByte(' ');
+    cleaned.removeByte('%');
+    const std::string_view clean = cleaned.view();
 
     // Leading zeros are kept as digits of the code ("007" shows as 000).
     int leadingZeroDigits = 0;
-    if (!cleaned.empty() && cleaned[0] == '0') {
-        const size_t decimalAt = find(cleaned, decimal);
-        const std::string integerPart =
-            decimalAt == std::string::npos ? cleaned : cleaned.substr(0, decimalAt);
-        leadingZeroDigits = characterCount(removeAll(integerPart, thousands));
+    if (!clean.empty() && clean[0] == '0') {
+        // An empty decimal separator is found at the start: no integer digits then.
+        const size_t decimalAt = clean.find(decimal);
+        KSNumberScratch integerPart(
+            decimalAt == std::string_view::npos ? clean : clean.substr(0, decimalAt));
+        integerPart.removeAll(thousands);
+        leadingZeroDigits = characterCount(integerPart.view());
     }
-    const std::vector<std::string> pieces = split(cleaned, decimal);
-    const int decimals = pieces.size() == 2 ? characterCount(pieces[1]) : 0;
+    std::string_view beforeDecimal;
+    std::string_view afterDecimal;
+    const int decimals = splitInTwo(clean, decimal, &beforeDecimal, &afterDecimal) == 2
+                             ? characterCount(afterDecimal)
+                             : 0;
 
     bool grouping = false;
-    std::string affix;
+    // The affix without its quotes; `quoted` for a currency.
+    std::string_view affix;
+    bool quoted = false;
     bool affixLeads = false;
     switch (category) {
     case KSExcelNumber::CategoryNumber:
         grouping = occurs(text, thousands);
         break;
-    case KSExcelNumber::CategoryCurrency:
+    case KSExcelNumber::CategoryCurrency: {
         grouping = true;
-        for (const std::string& currency : currencies()) {
-            const size_t at = text.find(currency);
-            if (at != std::string::npos) {
-                affix = "\"" + currency + "\"";
-                // A symbol at byte 1 still leads: it may follow a one-byte sign.
-                affixLeads = at <= 1;
-                break;
-            }
+        size_t at = 0;
+        if (const std::string_view* currency = KSCurrencyList::shared().firstOccurring(text, &at)) {
+            affix = *currency;
+            quoted = true;
+            // A symbol at byte 1 still leads: it may follow a one-byte sign.
+            affixLeads = at <= 1;
         }
         // Amounts without a sign are written with the parenthesised negative section.
         if (negativeStyle == KSExcelNumber::NegativeNone) {
             negativeStyle = KSExcelNumber::NegativeParentheses;
         }
         break;
+    }
     case KSExcelNumber::CategoryPercentage:
         grouping = occurs(text, thousands);
         affix = "%";
         break;
     default:
-        return std::string();
+        return;
     }
+    const bool hasAffix = quoted || !affix.empty();
 
-    const std::string g = grouping ? "#,##" : "";
-    std::string d;
-    if (decimals == 0 && leadingZeroDigits <= 1) {
-        d = "0";
-    } else {
-        d = zeros(leadingZeroDigits > 0 ? leadingZeroDigits : 1);
-        if (decimals > 0) {
-            d += "." + zeros(decimals);
+    auto appendG = [&] {
+        if (grouping) {
+            out.append("#,##");
         }
-    }
-    const std::string f = isSymbolSpaced ? "* " : "";
-    const std::string& a = affix;
-    const bool hasAffix = !affix.empty();
-    std::string p;
-    if (!hasAffix) {
-        p = g + d;
-    } else if (affixLeads) {
-        p = a + f + g + d;
-    } else {
-        p = g + d + f + a;
-    }
+    };
+    auto appendD = [&] {
+        if (decimals == 0 && leadingZeroDigits <= 1) {
+            out.append('0');
+            return;
+        }
+        out.appendRepeated('0', size_t(leadingZeroDigits > 0 ? leadingZeroDigits : 1));
+        if (decimals > 0) {
+            out.append('.');
+            out.appendRepeated('0', size_t(decimals));
+        }
+    };
+    auto appendF = [&] {
+        if (isSymbolSpaced) {
+            out.append("* ");
+        }
+    };
+    auto appendA = [&] {
+        if (quoted) {
+            out.append('"');
+            out.append(affix);
+            out.append('"');
+        } else {
+            out.append(affix);
+        }
+    };
+    auto appendP = [&] {
+        if (!hasAffix) {
+            appendG();
+            appendD();
+        } else if (affixLeads) {
+            appendA();
+            appendF();
+            appendG();
+            appendD();
+        } else {
+            appendG();
+            appendD();
+            appendF();
+            appendA();
+        }
+    };
 
     // The negative section in parentheses; with a currency shown as kind "parentheses" the
     // symbol stays outside them, as on the page.
-    auto parenthesised = [&](const std::string& separator) {
+    auto appendParenthesised = [&](std::string_view separator) {
+        appendP();
+        out.append(separator);
         if (hasAffix && negativeKind == KSExcelNumber::KindParentheses) {
             if (affixLeads) {
-                return p + separator + a + f + "(" + g + d + ")";
+                appendA();
+                appendF();
+                out.append('(');
+                appendG();
+                appendD();
+                out.append(')');
+            } else {
+                out.append('(');
+                appendG();
+                appendD();
+                out.append(')');
+                appendF();
+                appendA();
             }
-            return p + separator + "(" + g + d + ")" + f + a;
+            return;
         }
-        return p + separator + "(" + p + ")";
+        out.append('(');
+        appendP();
+        out.append(')');
     };
 
     switch (negativeStyle) {
     case KSExcelNumber::NegativeParentheses:
-        return parenthesised("_);");
+        appendParenthesised("_);");
+        break;
     case KSExcelNumber::NegativeRed:
-        return p + ";[Red]" + p;
+        appendP();
+        out.append(";[Red]");
+        appendP();
+        break;
     case KSExcelNumber::NegativeParenthesesRed:
-        return parenthesised("_);[Red]");
+        appendParenthesised("_);[Red]");
+        break;
     default:
+        appendP();
         if (!hasAffix) {
-            return p + "_ ";
+            out.append("_ ");
+        } else if (!quoted) {
+            // A percentage: the sign shows by itself.
+        } else {
+            out.append(";-");
+            appendP();
         }
-        if (affix == "%") {
-            return p;
-        }
-        return p + ";-" + p;
+        break;
     }
 }
 } // namespace KSNumberFormatCode

@@ -2,26 +2,19 @@
 
 #include <algorithm>
 
-#include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSString.h"
 
 namespace KSNumberText
 {
-std::string fromKSString(const KSString* text)
+std::string_view viewOf(const KSString* text)
 {
-    if (!text || text->length() == 0 || !text->cString()) {
-        return std::string();
+    if (!text || text->length() <= 0 || !text->cString()) {
+        return std::string_view();
     }
-    return std::string(text->cString(), size_t(text->length()));
+    return std::string_view(text->cString(), size_t(text->length()));
 }
 
-bool isWhitespaceByte(char byte)
-{
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' ||
-           byte == '\f';
-}
-
-bool isWhitespaceOnly(const std::string& text)
+bool isWhitespaceOnly(std::string_view text)
 {
     if (text.empty()) {
         return false;
@@ -34,7 +27,7 @@ bool isWhitespaceOnly(const std::string& text)
     return true;
 }
 
-std::string trim(const std::string& text)
+std::string_view trim(std::string_view text)
 {
     // The white-space bytes are ASCII, so trimming bytes trims whole UTF-8 characters.
     size_t begin = 0;
@@ -48,38 +41,41 @@ std::string trim(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-bool isDigitsOnly(const std::string& text)
+bool isDigitsOnly(std::string_view text)
 {
     for (char byte : text) {
-        if (byte < '0' || byte > '9') {
+        if (!isDigit(byte)) {
             return false;
         }
     }
     return true;
 }
 
-bool containsDigit(const std::string& text)
+bool containsDigit(std::string_view text)
 {
     for (char byte : text) {
-        if (byte >= '0' && byte <= '9') {
+        if (isDigit(byte)) {
             return true;
         }
     }
     return false;
 }
 
-int characterCount(const std::string& text)
+int characterCount(std::string_view text)
 {
     // A lead byte takes at most as many continuation bytes as it announces; a stray
     // continuation byte counts as a character of its own.
     int count = 0;
     size_t i = 0;
     while (i < text.size()) {
-        const size_t announced = size_t(utf8SequenceLength(static_cast<unsigned char>(text[i])));
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
         size_t next = i + 1;
-        while (next < text.size() && next < i + announced &&
-               (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
-            ++next;
+        if (lead >= 0xC0) {
+            const size_t announced = size_t(utf8SequenceLength(lead));
+            while (next < text.size() && next < i + announced &&
+                   (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+                ++next;
+            }
         }
         ++count;
         i = next;
@@ -91,7 +87,7 @@ namespace
 {
 // Length of the UTF-8 sequence at `position` as character sets read it: 2, 3 or 4 for the
 // lead bytes of such sequences, 1 for any other byte, cut to the end of the text.
-size_t setSequenceLength(const std::string& text, size_t position)
+size_t setSequenceLength(std::string_view text, size_t position)
 {
     const unsigned char lead = static_cast<unsigned char>(text[position]);
     size_t length = 1;
@@ -105,12 +101,12 @@ size_t setSequenceLength(const std::string& text, size_t position)
     return std::min(length, text.size() - position);
 }
 
-bool isMember(const std::string& set, const char* bytes, size_t length)
+bool isMember(std::string_view set, std::string_view character)
 {
     size_t position = 0;
     while (position < set.size()) {
         const size_t memberLength = setSequenceLength(set, position);
-        if (memberLength == length && set.compare(position, length, bytes, length) == 0) {
+        if (set.substr(position, memberLength) == character) {
             return true;
         }
         position += memberLength;
@@ -119,12 +115,32 @@ bool isMember(const std::string& set, const char* bytes, size_t length)
 }
 } // namespace
 
-bool consistsOfCharactersIn(const std::string& text, const std::string& set)
+bool consistsOfCharactersIn(std::string_view text, std::string_view asciiSet, std::string_view set)
 {
+    if (set.size() <= 1 && (set.empty() || static_cast<unsigned char>(set[0]) < 0x80)) {
+        // The usual case, a decimal separator of one ASCII byte or none: every byte of the
+        // text must be one of the set's bytes (a byte of 128 or more never is).
+        for (char byte : text) {
+            if (asciiSet.find(byte) == std::string_view::npos && (set.empty() || byte != set[0])) {
+                return false;
+            }
+        }
+        return true;
+    }
     size_t position = 0;
     while (position < text.size()) {
+        const char byte = text[position];
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            if (asciiSet.find(byte) == std::string_view::npos &&
+                !isMember(set, text.substr(position, 1))) {
+                return false;
+            }
+            ++position;
+            continue;
+        }
+        // Bytes of 128 or more are never in the ASCII set.
         const size_t length = setSequenceLength(text, position);
-        if (!isMember(set, text.data() + position, length)) {
+        if (!isMember(set, text.substr(position, length))) {
             return false;
         }
         position += length;
@@ -132,71 +148,25 @@ bool consistsOfCharactersIn(const std::string& text, const std::string& set)
     return true;
 }
 
-size_t find(const std::string& text, const std::string& target)
+int splitInTwo(std::string_view text, std::string_view separator, std::string_view* first,
+               std::string_view* second)
 {
-    return text.find(target);
-}
-
-bool occurs(const std::string& text, const std::string& target)
-{
-    return text.find(target) != std::string::npos;
-}
-
-bool beginsWith(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix)
-{
-    return !suffix.empty() && text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::vector<std::string> split(const std::string& text, const std::string& separator)
-{
-    std::vector<std::string> pieces;
-    if (separator.empty()) {
-        pieces.push_back(text);
-        return pieces;
+    const size_t found = separator.empty() ? std::string_view::npos : text.find(separator);
+    if (found == std::string_view::npos) {
+        *first = text;
+        *second = std::string_view();
+        return 1;
     }
-    size_t start = 0;
-    size_t found = text.find(separator);
-    while (found != std::string::npos) {
-        pieces.push_back(text.substr(start, found - start));
-        start = found + separator.size();
-        found = text.find(separator, start);
+    const size_t rest = found + separator.size();
+    if (text.find(separator, rest) != std::string_view::npos) {
+        return 3;
     }
-    pieces.push_back(text.substr(start));
-    return pieces;
+    *first = text.substr(0, found);
+    *second = text.substr(rest);
+    return 2;
 }
 
-std::string removeAll(const std::string& text, const std::string& target)
-{
-    return replaceAll(text, target, std::string());
-}
-
-std::string replaceAll(const std::string& text, const std::string& target,
-                       const std::string& replacement)
-{
-    if (target.empty()) {
-        return text;
-    }
-    std::string result;
-    result.reserve(text.size());
-    size_t start = 0;
-    size_t found = text.find(target);
-    while (found != std::string::npos) {
-        result.append(text, start, found - start);
-        result.append(replacement);
-        start = found + target.size();
-        found = text.find(target, start);
-    }
-    result.append(text, start, std::string::npos);
-    return result;
-}
-
-std::string stripMinusSign(const std::string& text)
+std::string_view stripMinusSign(std::string_view text)
 {
     if (text.size() > 1 && text[0] == '-') {
         return trim(text.substr(1));
@@ -204,44 +174,11 @@ std::string stripMinusSign(const std::string& text)
     return text;
 }
 
-std::string stripParentheses(const std::string& text)
+std::string_view stripParentheses(std::string_view text)
 {
     if (text.size() > 2 && text.front() == '(' && text.back() == ')') {
         return trim(text.substr(1, text.size() - 2));
     }
     return text;
-}
-
-std::vector<std::string> currenciesFrom(const KSArray* list)
-{
-    if (!list) {
-        return currencies();
-    }
-    std::vector<std::string> entries;
-    entries.reserve(size_t(list->count()));
-    for (int32_t i = 0; i < list->count(); ++i) {
-        entries.push_back(fromKSString(list->objectAtIndexAs<KSString>(i)));
-    }
-    return entries;
-}
-
-const std::vector<std::string>& currencies()
-{
-    // Copied once from the shared list; read-only afterwards, so any thread may read it.
-    static const std::vector<std::string> entries = currenciesFrom(KSString::currencyList());
-    return entries;
-}
-
-const std::string* currencyPrefix(const std::string& text)
-{
-    if (text.size() < 2) {
-        return nullptr;
-    }
-    for (const std::string& currency : currencies()) {
-        if (beginsWith(text, currency)) {
-            return &currency;
-        }
-    }
-    return nullptr;
 }
 } // namespace KSNumberText

@@ -1,59 +1,69 @@
-// Byte-level text operations of number recognition, on std::string so that recognising a
-// cell allocates no KSObjects and needs no autorelease pool.
+// Byte-level text operations of number recognition, on views of the cell's bytes so that
+// recognising a cell copies nothing and allocates no KSObjects.
 //
 // They follow KSString's rules exactly where those rules decide a result: an empty text
-// occurs at the start of every text, splitting at an empty separator gives the whole text,
-// removing or replacing an empty text changes nothing, and no text ends with an empty text.
-// White space is the six C-locale bytes " \t\n\r\v\f", whatever the process locale is.
+// occurs at the start of every text and no text ends with an empty text. White space is the
+// six C-locale bytes " \t\n\r\v\f", whatever the process locale is.
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <vector>
+#include <string_view>
 
-class KSArray;
 class KSString;
 
 namespace KSNumberText
 {
-// The bytes of the string; null gives the empty text.
-std::string fromKSString(const KSString* text);
+// The bytes of the string (borrowed from it); null gives the empty text.
+std::string_view viewOf(const KSString* text);
 
-bool isWhitespaceByte(char byte);
+inline bool isWhitespaceByte(char byte)
+{
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+inline bool isDigit(char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
 // Non-empty and every byte white space.
-bool isWhitespaceOnly(const std::string& text);
+bool isWhitespaceOnly(std::string_view text);
 // Without white space at both ends.
-std::string trim(const std::string& text);
+std::string_view trim(std::string_view text);
 // Every byte is 0 to 9 (true for the empty text).
-bool isDigitsOnly(const std::string& text);
-bool containsDigit(const std::string& text);
+bool isDigitsOnly(std::string_view text);
+bool containsDigit(std::string_view text);
 // UTF-8 characters, counted as KSString::characterCount does.
-int characterCount(const std::string& text);
-// True when every UTF-8 character of the text is one of the characters of `set`.
-bool consistsOfCharactersIn(const std::string& text, const std::string& set);
+int characterCount(std::string_view text);
+// True when every character of the text, read as character sets read UTF-8, is one of the
+// bytes of `asciiSet` or one of the characters of `set`.
+bool consistsOfCharactersIn(std::string_view text, std::string_view asciiSet, std::string_view set);
 
-// Byte position of the first occurrence; 0 for an empty target; npos when absent.
-size_t find(const std::string& text, const std::string& target);
-bool occurs(const std::string& text, const std::string& target);
-bool beginsWith(const std::string& text, const std::string& prefix);
+// True when `target` occurs in the text; an empty target occurs in every text.
+inline bool occurs(std::string_view text, std::string_view target)
+{
+    return text.find(target) != std::string_view::npos;
+}
+inline bool beginsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
 // False for an empty suffix.
-bool endsWith(const std::string& text, const std::string& suffix);
-std::vector<std::string> split(const std::string& text, const std::string& separator);
-std::string removeAll(const std::string& text, const std::string& target);
-std::string replaceAll(const std::string& text, const std::string& target,
-                       const std::string& replacement);
+inline bool endsWith(std::string_view text, std::string_view suffix)
+{
+    return !suffix.empty() && text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Splits the text at `separator` as far as two pieces: returns 1 when the separator does not
+// occur or is empty (`first` is the whole text, `second` empty), 2 when it occurs once
+// (`first` before it, `second` after it), 3 when there would be more than two pieces (the
+// pieces are then not set).
+int splitInTwo(std::string_view text, std::string_view separator, std::string_view* first,
+               std::string_view* second);
 
 // "-x" gives x without white space at its ends; anything else (and "-" alone) is returned
 // as it is.
-std::string stripMinusSign(const std::string& text);
+std::string_view stripMinusSign(std::string_view text);
 // "(x)" of at least 3 bytes gives x without white space at its ends; anything else is
 // returned as it is.
-std::string stripParentheses(const std::string& text);
-
-// The currency symbols and codes of KSString::currencyList(), in its order.
-const std::vector<std::string>& currencies();
-// The entries of a KSArray of KSString (null: currencies()).
-std::vector<std::string> currenciesFrom(const KSArray* list);
-// For texts of at least 2 bytes, the first currency that begins the text; else null.
-const std::string* currencyPrefix(const std::string& text);
+std::string_view stripParentheses(std::string_view text);
 } // namespace KSNumberText

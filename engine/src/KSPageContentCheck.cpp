@@ -94,7 +94,9 @@ Stream* measuredPart(Stream* stream, Dict* dict)
 // Bytes the stream decodes to, read until `limit` is passed or the flag is set.
 int64_t decodedSize(Stream* stream, int64_t limit, const char* cancelFlag)
 {
-    std::vector<unsigned char> buffer(kReadChunk);
+    // One buffer per worker, kept: a fresh zeroed 64 KiB block per stream costs more than
+    // measuring a small content stream, as the allocator consolidates its free lists for it.
+    thread_local std::vector<unsigned char> buffer(kReadChunk);
     int64_t total = 0;
     stream->reset();
     while (total <= limit && !KSIsCancelFlagSet(cancelFlag)) {
