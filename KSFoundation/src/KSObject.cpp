@@ -8,13 +8,92 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSString.h"
 
 namespace
 {
-std::atomic<int64_t> gLiveObjects{0};
+// The count of live objects is kept per thread: one process-wide counter, bumped by every
+// worker for every object made or freed, bounced between the processors' caches and cost
+// more than the objects themselves. Only its own thread writes a counter; the total is
+// read while threads are quiet (tests, between jobs).
+struct alignas(64) LiveCounter
+{
+    std::atomic<int64_t> count{0};
+};
+
+struct LiveCounters
+{
+    std::mutex lock;
+    std::vector<LiveCounter*> all;   // every counter ever handed out, reused, never freed
+    std::vector<LiveCounter*> spare; // counters of threads that have ended
+    std::atomic<int64_t> shared{0};  // ended threads' counts, and objects seen at thread end
+};
+
+LiveCounters& liveCounters()
+{
+    // Never destroyed: objects freed during the process's own exit still count.
+    static LiveCounters* counters = new LiveCounters();
+    return *counters;
+}
+
+enum class CounterState : unsigned char
+{
+    None,
+    Active,
+    Ended
+};
+
+thread_local CounterState tCounterState = CounterState::None;
+thread_local LiveCounter* tCounter = nullptr;
+
+// Gives the thread a counter when it makes its first object and hands it back at thread
+// end, folding its count into the shared one.
+struct ThreadCounterHolder
+{
+    ThreadCounterHolder()
+    {
+        LiveCounters& counters = liveCounters();
+        std::lock_guard<std::mutex> guard(counters.lock);
+        if (counters.spare.empty()) {
+            counters.all.push_back(new LiveCounter());
+            tCounter = counters.all.back();
+        } else {
+            tCounter = counters.spare.back();
+            counters.spare.pop_back();
+        }
+        tCounterState = CounterState::Active;
+    }
+
+    ~ThreadCounterHolder()
+    {
+        LiveCounters& counters = liveCounters();
+        std::lock_guard<std::mutex> guard(counters.lock);
+        counters.shared.fetch_add(tCounter->count.exchange(0, std::memory_order_relaxed),
+                                  std::memory_order_relaxed);
+        counters.spare.push_back(tCounter);
+        tCounter = nullptr;
+        tCounterState = CounterState::Ended;
+    }
+};
+
+void countObjects(int64_t delta)
+{
+    if (tCounterState == CounterState::None) {
+        // Made once per thread, when control first passes here; destroyed at thread end.
+        thread_local ThreadCounterHolder holder;
+    }
+    if (tCounterState == CounterState::Active) {
+        // Only this thread writes its counter: a plain load and store suffice.
+        std::atomic<int64_t>& count = tCounter->count;
+        count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    } else {
+        // The thread is ending: its own counter is gone.
+        liveCounters().shared.fetch_add(delta, std::memory_order_relaxed);
+    }
+}
 
 // Demangled names are computed once per type and kept for the process's lifetime, so
 // className() can hand out a stable C string.
@@ -36,14 +115,14 @@ const char* demangledName(const std::type_info& type)
 
 KSObject::KSObject()
 {
-    gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+    countObjects(1);
 }
 
 KSObject::~KSObject()
 {
     retainCount_.store(0, std::memory_order_relaxed);
     inPool_.store(false, std::memory_order_relaxed);
-    gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+    countObjects(-1);
 }
 
 KSObject* KSObject::copy() const
@@ -128,5 +207,11 @@ size_t KSObject::hash() const
 
 int64_t KSObject::liveObjectCount()
 {
-    return gLiveObjects.load(std::memory_order_relaxed);
+    LiveCounters& counters = liveCounters();
+    std::lock_guard<std::mutex> guard(counters.lock);
+    int64_t total = counters.shared.load(std::memory_order_relaxed);
+    for (const LiveCounter* counter : counters.all) {
+        total += counter->count.load(std::memory_order_relaxed);
+    }
+    return total;
 }
