@@ -30,6 +30,26 @@ using namespace KSNumberText;
 
 namespace
 {
+// A value a spreadsheet reads as a number: an optional minus, digits and at most one ".",
+// with at least one digit.
+bool isNumericValueText(std::string_view value)
+{
+    size_t i = value.empty() || value[0] != '-' ? 0 : 1;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
 // Longer texts are never numbers; this also bounds the work per cell.
 constexpr int kMaxNumberCharacters = 48;
 // A double holds 15 significant decimal digits; a spreadsheet rounds anything longer, so
@@ -622,6 +642,12 @@ void KSExcelNumber::valideNumbers(const KSString* text)
         value.append('-');
     }
     KSNumberFormatCode::appendValueText(value, t, category, decimal, thousands);
+    // The value goes into a numeric cell as it is. White space other than a blank between a
+    // currency symbol and the digits ("$<tab>12") passes the tests, which trim it, but not
+    // the blank removal of the value, and would make the cell unreadable: it stays text.
+    if (!isNumericValueText(value.view())) {
+        return;
+    }
     KSNumberScratch code;
     if (category == CategoryGeneral) {
         numFmtId_ = 0;

@@ -158,6 +158,10 @@ const std::vector<NumberCase>& numberCases()
         // More than 15 significant digits would be rounded by a spreadsheet: text.
         {",", "123456789012345", Ink::Black, kNumber, "123456789012345", "0_ "},
         {",", "1234567890123456", Ink::Black, kText, nullptr, nullptr},
+        // White space other than a blank inside a value would make the numeric cell
+        // unreadable ("-$<tab>12" gives the value "-<tab>12"): such a text stays text.
+        {",", "-$\t12", Ink::Black, kText, nullptr, nullptr},
+        {",", "$\t12", Ink::Black, kCurrency, "12", "\"$\"* #,##0_);(\"$\"* #,##0)"},
         {",", "1,234,567,890,123,456", Ink::Black, kText, nullptr, nullptr},
         {",", "0.1234567890123456", Ink::Black, kText, nullptr, nullptr},
         {",", "100000000000000000000", Ink::Black, kNumber, "100000000000000000000", "0_ "},
