@@ -127,3 +127,27 @@ int32_t utf8CompletePrefixLength(const char* bytes, int32_t maxLength)
     // Only stray continuation bytes at the end: each is a character of its own.
     return maxLength;
 }
+
+std::optional<std::string> utf8ToLatin1(const std::string& utf8)
+{
+    std::string out;
+    bool nonAscii = false;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(byte));
+        } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            out.push_back(static_cast<char>(((byte & 0x03) << 6) |
+                                            (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
+            nonAscii = true;
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!nonAscii) {
+        return std::nullopt;
+    }
+    return out;
+}

@@ -105,3 +105,23 @@ TEST(KSUnicode, CompletePrefixNeverEndsInsideACharacter)
         EXPECT_EQ(utf8CompletePrefixLength(c.bytes, c.maxLength), c.expected);
     }
 }
+
+TEST(KSUnicode, Latin1FormOnlyForTextBeyondAsciiWithinLatin1)
+{
+    struct Case
+    {
+        std::string utf8;
+        std::optional<std::string> latin1;
+    };
+    const Case cases[] = {
+        {"secret", std::nullopt},                      // ASCII: the UTF-8 bytes already are it
+        {"caf\xC3\xA9", std::string("caf\xE9")},        // é
+        {"\xC2\xA3 5", std::string("\xA3 5")},           // £
+        {"\xE2\x82\xAC", std::nullopt},                // € lies beyond Latin-1
+        {"\xC3", std::nullopt},                        // cut short
+        {"\xC3\x41", std::nullopt},                    // no continuation byte
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
+    }
+}

@@ -11,6 +11,7 @@
 #include <goo/gfile.h>
 
 #include "KSFoundation/KSAutoReleasePool.h"
+#include "KSFoundation/KSUnicode.h"
 #include "XPDFFileStream_private.h"
 #include "pdfscan/XPDFGlobalParams.h"
 
@@ -29,34 +30,10 @@ std::optional<std::string> passwordBytes(const KSString* text)
     return std::string(text->cString(), static_cast<size_t>(text->length()));
 }
 
-// The text as Latin-1 bytes when it holds a character above U+007F and none above U+00FF;
-// otherwise nothing (the UTF-8 bytes are then the only sensible form).
+// The Latin-1 form of an optional password (see utf8ToLatin1).
 std::optional<std::string> latin1Form(const std::optional<std::string>& utf8)
 {
-    if (!utf8) {
-        return std::nullopt;
-    }
-    const std::string& s = *utf8;
-    std::string out;
-    bool nonAscii = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < s.size() &&
-                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-            out.push_back(static_cast<char>(((b & 0x03) << 6) |
-                                            (static_cast<unsigned char>(s[i + 1]) & 0x3F)));
-            nonAscii = true;
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!nonAscii) {
-        return std::nullopt;
-    }
-    return out;
+    return utf8 ? utf8ToLatin1(*utf8) : std::nullopt;
 }
 
 std::optional<GooString> coreString(const std::optional<std::string>& text)

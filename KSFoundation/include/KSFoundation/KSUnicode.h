@@ -35,3 +35,8 @@ bool utf8ToUTF16LE(const char* bytes, int32_t length, std::string& out);
 // fixed byte cap. `bytes` must be readable for `maxLength` bytes; 0 for null or
 // maxLength <= 0.
 int32_t utf8CompletePrefixLength(const char* bytes, int32_t maxLength);
+
+// The text as Latin-1 bytes when it holds a character above U+007F and none above U+00FF;
+// none otherwise (plain ASCII, a character beyond Latin-1, or malformed UTF-8). PDF
+// passwords of the older encryption schemes are compared as such bytes.
+std::optional<std::string> utf8ToLatin1(const std::string& utf8);

@@ -1,5 +1,7 @@
 #include "app/PagePreview.h"
 
+#include "KSFoundation/KSUnicode.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -158,32 +160,6 @@ bool drawPage(fz_context* ctx, fz_page* page, fz_device* device, fz_matrix trans
     return !failed;
 }
 
-// The text as Latin-1 bytes when it has a character above U+007F and none above U+00FF:
-// older encryption compares the password's bytes in PDFDocEncoding, not UTF-8.
-std::optional<std::string> latin1Form(const std::string& utf8)
-{
-    std::string out;
-    bool nonAscii = false;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte < 0x80) {
-            out.push_back(static_cast<char>(byte));
-        } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size() &&
-                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            out.push_back(static_cast<char>(((byte & 0x03) << 6) |
-                                            (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
-            nonAscii = true;
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!nonAscii) {
-        return std::nullopt;
-    }
-    return out;
-}
-
 // Sets the cookie's abort flag once the time limit has passed, unless the drawing ended
 // first. MuPDF polls the flag while it interprets the page.
 class Watchdog
@@ -298,7 +274,7 @@ PreviewStatus PagePreview::render(const PreviewRequest& request, PreviewImage& i
     if (needsPassword(ctx, state.document)) {
         bool granted = authenticate(ctx, state.document, request.password.c_str());
         if (!granted) {
-            std::optional<std::string> latin1 = latin1Form(request.password);
+            std::optional<std::string> latin1 = utf8ToLatin1(request.password);
             granted = latin1 && authenticate(ctx, state.document, latin1->c_str());
         }
         if (!granted) {
