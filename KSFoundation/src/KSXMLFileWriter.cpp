@@ -14,6 +14,18 @@
 
 #include "KSFoundation/KSFileUtils.h"
 #include "KSFoundation/KSLog.h"
+#include "KSFoundation/KSXMLBytes.h"
+
+using KSXMLBytes::escapedRoom;
+using KSXMLBytes::kCopySlack;
+using KSXMLBytes::kEntities;
+using KSXMLBytes::kEscapeKinds;
+using KSXMLBytes::kKeep;
+using KSXMLBytes::kMaxTabsAtOnce;
+using KSXMLBytes::kNewlineAndTabs;
+using KSXMLBytes::put;
+using KSXMLBytes::putEscaped;
+using KSXMLBytes::putNewlineAndIndent;
 
 namespace
 {
@@ -21,108 +33,8 @@ const char kXMLNamespaceURI[] = "http://www.w3.org/XML/1998/namespace";
 const char kXMLNSNamespaceURI[] = "http://www.w3.org/2000/xmlns/";
 // Prefix of the namespace of namespace declarations, written before each declared prefix.
 const char kXMLNSPrefix[] = "xmlns";
-// The line feed and one tab per level that start a line; deeper levels take more tabs
-// from the same text.
-const char kNewlineAndTabs[] = "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-const size_t kMaxTabsAtOnce = sizeof(kNewlineAndTabs) - 2;
 // Scope mark of the document level: the xml and xmlns namespaces, always in scope.
 const int32_t kBuiltInNamespaces = 2;
-
-// What escaping does with each byte of text and attribute values: most bytes are kept as
-// they are; four become entities; control bytes other than tab, line feed and carriage
-// return are not allowed in XML 1.0 and are dropped, as are 0xFE and 0xFF, which never
-// occur in UTF-8. A table, so a run of kept bytes costs one look-up per byte.
-enum EscapeKind : uint8_t
-{
-    kKeep,
-    kQuote,
-    kAmpersand,
-    kLessThan,
-    kGreaterThan,
-    kDrop,
-};
-
-// Eight bytes of text each, so an entity can be copied as one fixed-size block.
-struct Entity
-{
-    char text[8];
-    size_t length;
-};
-
-const Entity kEntities[] = {
-    {"", 0}, {"&quot;", 6}, {"&amp;", 5}, {"&lt;", 4}, {"&gt;", 4}, {"", 0},
-};
-
-constexpr std::array<uint8_t, 256> makeEscapeKinds()
-{
-    std::array<uint8_t, 256> kinds{};
-    for (size_t byte = 0; byte < 0x20; ++byte) {
-        kinds[byte] = kDrop;
-    }
-    kinds['\t'] = kKeep;
-    kinds['\n'] = kKeep;
-    kinds['\r'] = kKeep;
-    kinds['"'] = kQuote;
-    kinds['&'] = kAmpersand;
-    kinds['<'] = kLessThan;
-    kinds['>'] = kGreaterThan;
-    kinds[0xFE] = kDrop;
-    kinds[0xFF] = kDrop;
-    return kinds;
-}
-
-constexpr std::array<uint8_t, 256> kEscapeKinds = makeEscapeKinds();
-
-// Most bytes an escaped text can take: every byte an entity of six, plus the two bytes an
-// entity copy may touch beyond its end.
-size_t escapedRoom(size_t length)
-{
-    return length * 6 + 2;
-}
-
-// The pieces below fill room that the caller has made sure of; each returns the end of
-// what it wrote.
-char* put(char* out, const char* bytes, size_t length)
-{
-    std::memcpy(out, bytes, length);
-    return out + length;
-}
-
-char* putEscaped(char* out, const char* text, size_t length)
-{
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t kind = kEscapeKinds[bytes[i]];
-        if (kind == kKeep) {
-            *out++ = static_cast<char>(bytes[i]);
-        } else {
-            std::memcpy(out, kEntities[kind].text, sizeof kEntities[kind].text);
-            out += kEntities[kind].length;
-        }
-    }
-    return out;
-}
-
-// Room callers add for the fixed-size copies below, which may write past what they keep.
-const size_t kCopySlack = 16;
-
-// A line feed and one tab per level. Shallow levels, the usual case, take one fixed-size
-// copy (the bytes past the indentation are overwritten by what follows).
-char* putNewlineAndIndent(char* out, size_t levels)
-{
-    if (levels < kCopySlack) {
-        std::memcpy(out, kNewlineAndTabs, kCopySlack);
-        return out + 1 + levels;
-    }
-    const size_t first = levels < kMaxTabsAtOnce ? levels : kMaxTabsAtOnce;
-    out = put(out, kNewlineAndTabs, 1 + first);
-    for (size_t left = levels - first; left > 0;) {
-        const size_t chunk = left < kMaxTabsAtOnce ? left : kMaxTabsAtOnce;
-        out = put(out, kNewlineAndTabs + 1, chunk);
-        left -= chunk;
-    }
-    return out;
-}
 
 // Formatting a double exactly costs some hundred instructions, and a sheet repeats few
 // values (font sizes, row heights): the last results are kept, by value and precision.
@@ -803,6 +715,29 @@ void KSXMLFileWriter::writeFullEndElement(const char* namespaceURI, const char* 
         writeEndTag(newline, prefix, elementName(element), element.nameLength);
     }
     popElement();
+}
+
+char* KSXMLFileWriter::beginChildBytes(size_t length)
+{
+    if (elements_.empty() || length >= Stream::kCapacity) {
+        return nullptr;
+    }
+    char* out = room(length + 1);
+    if (!out) {
+        return nullptr;
+    }
+    if (startTagOpen_) {
+        *out++ = '>';
+        commit(out);
+        startTagOpen_ = false;
+    }
+    return out;
+}
+
+void KSXMLFileWriter::endChildBytes(const char* end)
+{
+    commit(end);
+    childrenWritten_ = true;
 }
 
 bool KSXMLFileWriter::writeEndDocument()

@@ -1,5 +1,7 @@
 #include "analysis/KSExcelCell.h"
 
+#include <cstring>
+
 #include "KSFoundation/KSString.h"
 #include "analysis/KSExcelStringItem.h"
 
@@ -49,5 +51,6 @@ void KSExcelCell::setValue(const char* value)
 
 bool KSExcelCell::hasNoValue() const
 {
-    return value_->isEqualToCString("-1");
+    // Asked for every cell a sheet writes: the two bytes compared directly.
+    return value_->length() == 2 && std::memcmp(value_->cString(), "-1", 2) == 0;
 }

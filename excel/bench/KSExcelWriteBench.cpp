@@ -1,6 +1,8 @@
 // Benchmark: writes a workbook of 1,000 sheets of 50 x 10 cells and prints how fast the
-// parts reach the disk, next to a plain copy of the same number of bytes, so the figure
-// shows whether writing is bound by the disk or by our code.
+// parts reach the disk, next to a plain copy of the archive's bytes and next to the same
+// file-system work done with plain writes (every part a file, then all of them copied into
+// one file, then removed), so the figures show whether writing is bound by the disk and
+// file system or by our code.
 //
 //   excel_bench [output folder] [sheets] [options]
 //
@@ -14,16 +16,20 @@
 //   --csv             CSV sheets instead of a workbook
 //   --interleave      write each page as soon as it is built (as the exporter does, with
 //                     the page still in the caches) instead of building every page first
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include <unzip.h>
 
 #include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSAutoReleasePool.h"
@@ -335,6 +341,123 @@ bool plainCopy(const std::string& from, const std::string& to)
     }
     return ok;
 }
+
+// One part of a written archive: its name and bytes.
+struct Part
+{
+    std::string name;
+    std::vector<char> bytes;
+};
+
+// Reads every entry of the archive back, in archive order.
+bool readArchive(const std::string& path, std::vector<Part>& parts)
+{
+    unzFile archive = unzOpen64(path.c_str());
+    if (!archive) {
+        return false;
+    }
+    bool ok = unzGoToFirstFile(archive) == UNZ_OK;
+    while (ok) {
+        unz_file_info64 info;
+        char name[1024];
+        ok = unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) ==
+                 UNZ_OK &&
+             unzOpenCurrentFile(archive) == UNZ_OK;
+        if (!ok) {
+            break;
+        }
+        Part part{name, std::vector<char>(info.uncompressed_size)};
+        const int got = part.bytes.empty() ? 0
+                                           : unzReadCurrentFile(archive, part.bytes.data(),
+                                                                unsigned(part.bytes.size()));
+        ok = unzCloseCurrentFile(archive) == UNZ_OK && got == int(part.bytes.size());
+        parts.push_back(std::move(part));
+        const int next = unzGoToNextFile(archive);
+        if (next == UNZ_END_OF_LIST_OF_FILE) {
+            break;
+        }
+        ok = ok && next == UNZ_OK;
+    }
+    unzClose(archive);
+    return ok;
+}
+
+bool writeAll(int fd, const char* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        length -= size_t(written);
+    }
+    return true;
+}
+
+// What the file system has to do for a workbook whatever writes it: every part created as
+// a file of its own (written in pieces of 64 KiB, as the XML writer hands them over), all
+// of them read back in pieces of 16 KiB and written into one file, and the part files
+// removed. Plain reads and writes, no formatting and no archive library: the floor under
+// writing a workbook through a folder of parts.
+bool sameFileSystemWork(const std::string& folder, const std::vector<Part>& parts)
+{
+    const std::string root = folder + "/.plain-writes-" + std::to_string(getpid());
+    const std::string joined = folder + "/plain-writes-" + std::to_string(getpid()) + ".bin";
+    bool ok = ::mkdir(root.c_str(), 0700) == 0;
+    for (size_t i = 0; ok && i < parts.size(); ++i) {
+        const std::string path = root + "/" + parts[i].name;
+        // The parent folders, as the writers make them.
+        for (size_t slash = path.find('/', root.size() + 1); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            ::mkdir(path.substr(0, slash).c_str(), 0700);
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ok = fd >= 0;
+        const std::vector<char>& bytes = parts[i].bytes;
+        for (size_t at = 0; ok && at < bytes.size(); at += 65536) {
+            ok = writeAll(fd, bytes.data() + at, std::min<size_t>(65536, bytes.size() - at));
+        }
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+    }
+    FILE* out = ok ? std::fopen(joined.c_str(), "wb") : nullptr;
+    ok = ok && out;
+    std::vector<char> chunk(16384);
+    for (size_t i = 0; ok && i < parts.size(); ++i) {
+        const int fd = ::open((root + "/" + parts[i].name).c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0;
+        ssize_t got;
+        while (ok && (got = ::read(fd, chunk.data(), chunk.size())) > 0) {
+            ok = std::fwrite(chunk.data(), 1, size_t(got), out) == size_t(got);
+        }
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+    }
+    if (out) {
+        ok = std::fclose(out) == 0 && ok;
+    }
+    ok = removePath(root.c_str()) && ok;
+    // Not part of the work: the archive stays where a workbook would.
+    ::unlink(joined.c_str());
+    return ok;
+}
+
+struct Timing
+{
+    double seconds = 0;
+    CPUTime cpu;
+    bool ok = false;
+};
+
+template <typename Work> Timing timed(Work work)
+{
+    Timing timing;
+    auto start = Clock::now();
+    const CPUTime cpuStart = CPUTime::now();
+    timing.ok = work();
+    timing.seconds = secondsSince(start);
+    timing.cpu = CPUTime::now().since(cpuStart);
+    return timing;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -401,15 +524,15 @@ int main(int argc, char** argv)
         }
         document.addConvertedPage(page.get());
         document.mergeDocumentPageTempFileInOrderIfReady();
+        sheetSeconds += secondsSince(start);
+        const CPUTime used = CPUTime::now().since(cpuStart);
+        sheetCPU.user += used.user;
+        sheetCPU.system += used.system;
         auto releaseStart = Clock::now();
         const CPUTime releaseCPUStart = CPUTime::now();
         page.reset();
         releaseSeconds += secondsSince(releaseStart);
         releaseCPU += CPUTime::now().since(releaseCPUStart).total();
-        sheetSeconds += secondsSince(start);
-        const CPUTime used = CPUTime::now().since(cpuStart);
-        sheetCPU.user += used.user;
-        sheetCPU.system += used.system;
     };
     auto buildPage = [&](int32_t index) {
         auto start = Clock::now();
@@ -448,23 +571,29 @@ int main(int argc, char** argv)
     }
 
     double megabytes;
+    std::vector<Part> parts;
     if (csv) {
         megabytes = folderBytes(output) / (1024.0 * 1024.0);
     } else {
         struct stat info;
         stat(output.c_str(), &info);
         megabytes = static_cast<double>(info.st_size) / (1024.0 * 1024.0);
+        if (!readArchive(output, parts)) {
+            std::fprintf(stderr, "could not read back %s\n", output.c_str());
+            return 1;
+        }
     }
-    double copySeconds = 0;
-    CPUTime copyCPU;
+    Timing copy;
+    Timing sameWork;
     if (!csv) {
-        std::string copy = output + ".copy";
-        auto copyStart = Clock::now();
-        const CPUTime copyCPUStart = CPUTime::now();
-        plainCopy(output, copy);
-        copySeconds = secondsSince(copyStart);
-        copyCPU = CPUTime::now().since(copyCPUStart);
-        unlink(copy.c_str());
+        std::string copyPath = output + ".copy";
+        copy = timed([&] { return plainCopy(output, copyPath); });
+        unlink(copyPath.c_str());
+        sameWork = timed([&] { return sameFileSystemWork(folder, parts); });
+        if (!copy.ok || !sameWork.ok) {
+            std::fprintf(stderr, "the plain-write comparison failed in %s\n", folder.c_str());
+            return 1;
+        }
     }
     if (keep) {
         std::printf("result kept at %s\n", output.c_str());
@@ -472,31 +601,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not remove %s\n", output.c_str());
     }
 
-    std::printf("sheets: %d of %s, parts: %.1f MB (%s)\n", sheets,
+    const CPUTime writeCPU{sheetCPU.user + finishCPU.user, sheetCPU.system + finishCPU.system};
+    std::printf("sheets: %d of %s, parts: %.1f MB", sheets,
                 varied
                     ? "varied pages"
                     : (std::to_string(kRows) + " x " + std::to_string(kColumns) + " cells").c_str(),
-                megabytes, csv ? "CSV folder" : "stored archive");
+                megabytes);
+    if (csv) {
+        std::printf(" (CSV folder)\n");
+    } else {
+        std::printf(" in %zu files (stored archive)\n", parts.size());
+    }
     std::printf("building pages (not timed below): %.2f s%s\n", buildSeconds,
                 interleave ? " (each page written right after it was built)" : "");
-    std::printf("writing sheets + shared strings: %.2f s (of which releasing the pages %.2f s)\n",
-                sheetSeconds, releaseSeconds);
-    std::printf("finish step (remaining parts, zip, cleanup): %.2f s = %.1f MB/s\n", finishSeconds,
-                megabytes / finishSeconds);
-    std::printf("writing all parts and zipping: %.2f s = %.1f MB/s of parts\n", writeSeconds,
-                megabytes / writeSeconds);
-    std::printf("processor time of writing: sheets + shared strings %.2f s (user %.2f, system "
-                "%.2f; releasing the pages %.2f), finish step %.2f s, all %.2f s = %.1f MB per "
-                "processor second\n",
-                sheetCPU.total(), sheetCPU.user, sheetCPU.system, releaseCPU, finishCPU.total(),
-                sheetCPU.total() + finishCPU.total(),
-                megabytes / (sheetCPU.total() + finishCPU.total()));
+    std::printf("releasing the pages (page model teardown, not timed below): %.2f s "
+                "(processor %.2f s)\n",
+                releaseSeconds, releaseCPU);
+    std::printf("writing sheets + shared strings: %.2f s (processor: user %.2f, system %.2f)\n",
+                sheetSeconds, sheetCPU.user, sheetCPU.system);
+    std::printf("finish step (remaining parts, zip, cleanup): %.2f s (processor: user %.2f, "
+                "system %.2f)\n",
+                finishSeconds, finishCPU.user, finishCPU.system);
+    std::printf("writing all parts and the archive: %.2f s = %.1f MB/s of parts (processor: user "
+                "%.2f, system %.2f)\n",
+                writeSeconds, megabytes / writeSeconds, writeCPU.user, writeCPU.system);
     if (!csv) {
-        std::printf("plain copy of the same bytes: %.2f s = %.1f MB/s (processor %.2f s)\n",
-                    copySeconds, megabytes / copySeconds, copyCPU.total());
-        std::printf("parts are written twice (files, then archive): our pace is %.0f%% of two "
-                    "plain copies\n",
-                    100.0 * (2.0 * copySeconds) / writeSeconds);
+        std::printf("the same file-system work with plain writes (the parts written as files, "
+                    "copied into one file, removed): %.2f s = %.1f MB/s (processor: user %.2f, "
+                    "system %.2f)\n",
+                    sameWork.seconds, megabytes / sameWork.seconds, sameWork.cpu.user,
+                    sameWork.cpu.system);
+        std::printf("plain copy of the archive's bytes: %.2f s = %.1f MB/s (processor %.2f s)\n",
+                    copy.seconds, megabytes / copy.seconds, copy.cpu.total());
+        std::printf("writing takes %.2fx the time of the same file-system work with plain "
+                    "writes; processor time in user space %.2f s of %.2f s\n",
+                    writeSeconds / sameWork.seconds, writeCPU.user, writeCPU.total());
     }
     return 0;
 }

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSColor.h"
 #include "KSFoundation/KSFileUtils.h"
 #include "KSFoundation/KSRef.h"
 #include "KSFoundation/KSString.h"
+#include "KSFoundation/KSXMLBytes.h"
 #include "KSFoundation/KSXMLFileWriter.h"
 #include "analysis/KSExcelOutputSettings.h"
 #include "analysis/KSExcelRunText.h"
@@ -284,6 +287,122 @@ bool KSExcelSharedStrings::hasWriter() const
     return writer_ && writer_->isOK();
 }
 
+namespace
+{
+// Texts and font names longer than this go through the element calls; a run written as
+// bytes must fit the XML writer's buffer.
+constexpr size_t kLongestBytesText = 4096;
+
+// What a run's <r> element shows, its texts ready to be escaped.
+struct RunBytes
+{
+    double size;
+    const char* color;
+    const char* fontName;
+    bool bold;
+    bool italic;
+    bool leadingBlank;
+    const char* text;
+    size_t textLength;
+    // The item's <si> is written around the run.
+    bool wholeItem;
+};
+
+// The run as bytes, as the element calls write it:
+//   <r>
+//       <rPr>
+//           <sz val/> <color rgb/> <rFont val/> [<b val="1"/>] [<i val="1"/>]
+//       </rPr>
+//       <t xml:space="preserve">text</t>
+//   </r>
+// False when it is left to them.
+bool writeRunBytes(KSXMLFileWriter* writer, const RunBytes& run)
+{
+    using namespace KSXMLBytes;
+    const size_t nameLength = std::strlen(run.fontName);
+    if (run.textLength > kLongestBytesText || nameLength > kLongestBytesText ||
+        !std::isfinite(run.size)) {
+        return false;
+    }
+    // The font size as printf's "%0.0f" writes it; to_chars rounds the same way. Runs in a
+    // row mostly share their size: the last one formatted is kept (by its bits, so -0 and 0
+    // stay apart).
+    thread_local uint64_t lastSizeBits = 0;
+    thread_local char lastSizeText[32] = "0";
+    thread_local size_t lastSizeLength = 1;
+    uint64_t sizeBits;
+    std::memcpy(&sizeBits, &run.size, sizeof sizeBits);
+    if (sizeBits != lastSizeBits) {
+        const std::to_chars_result sized = std::to_chars(
+            lastSizeText, lastSizeText + sizeof lastSizeText, run.size, std::chars_format::fixed, 0);
+        if (sized.ec != std::errc()) {
+            lastSizeBits = 0;
+            std::memcpy(lastSizeText, "0", 2);
+            lastSizeLength = 1;
+            return false;
+        }
+        lastSizeBits = sizeBits;
+        lastSizeLength = size_t(sized.ptr - lastSizeText);
+    }
+    const char* size = lastSizeText;
+    const size_t sizeLength = lastSizeLength;
+    const size_t itemLevels = size_t(writer->depth());
+    const size_t levels = run.wholeItem ? itemLevels + 1 : itemLevels;
+    const size_t needed = 14 * (levels + 3) + sizeLength + escapedRoom(8) +
+                          escapedRoom(nameLength) + escapedRoom(run.textLength) + 200 +
+                          kCopySlack;
+    char* out = writer->beginChildBytes(needed);
+    if (!out) {
+        return false;
+    }
+    if (run.wholeItem) {
+        out = putNewlineAndIndent(out, itemLevels);
+        out = putLiteral(out, "<si>");
+    }
+    out = putNewlineAndIndent(out, levels);
+    out = putLiteral(out, "<r>");
+    out = putNewlineAndIndent(out, levels + 1);
+    out = putLiteral(out, "<rPr>");
+    out = putNewlineAndIndent(out, levels + 2);
+    out = putLiteral(out, "<sz val=\"");
+    out = put(out, size, sizeLength);
+    out = putLiteral(out, "\"/>");
+    out = putNewlineAndIndent(out, levels + 2);
+    out = putLiteral(out, "<color rgb=\"");
+    out = putEscaped(out, run.color, std::strlen(run.color));
+    out = putLiteral(out, "\"/>");
+    out = putNewlineAndIndent(out, levels + 2);
+    out = putLiteral(out, "<rFont val=\"");
+    out = putEscaped(out, run.fontName, nameLength);
+    out = putLiteral(out, "\"/>");
+    if (run.bold) {
+        out = putNewlineAndIndent(out, levels + 2);
+        out = putLiteral(out, "<b val=\"1\"/>");
+    }
+    if (run.italic) {
+        out = putNewlineAndIndent(out, levels + 2);
+        out = putLiteral(out, "<i val=\"1\"/>");
+    }
+    out = putNewlineAndIndent(out, levels + 1);
+    out = putLiteral(out, "</rPr>");
+    out = putNewlineAndIndent(out, levels + 1);
+    out = putLiteral(out, "<t xml:space=\"preserve\">");
+    if (run.leadingBlank) {
+        *out++ = ' ';
+    }
+    out = putEscaped(out, run.text, run.textLength);
+    out = putLiteral(out, "</t>");
+    out = putNewlineAndIndent(out, levels);
+    out = putLiteral(out, "</r>");
+    if (run.wholeItem) {
+        out = putNewlineAndIndent(out, itemLevels);
+        out = putLiteral(out, "</si>");
+    }
+    writer->endChildBytes(out);
+    return true;
+}
+} // namespace
+
 void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExcelStringItem* item)
 {
     writeStringItemInStyle(writer, item, KSExcelOutputSettings::formatStyle());
@@ -293,16 +412,20 @@ void KSExcelSharedStrings::writeStringItemInStyle(KSXMLFileWriter* writer,
                                                   const KSExcelStringItem* item,
                                                   int32_t formatStyle)
 {
-    writer->writeStartElement(nullptr, "si");
     bool wroteRun = false;
     int32_t budget = kMaxCellTextLength;
     KSArray* runs = item ? item->runs() : nullptr;
     const int32_t runCount = runs ? runs->count() : 0;
 
     if (runCount == 1) {
-        wroteRun = writeRunWithLayout(writer, runs->objectAtIndexAs<KSExcelRunText>(0),
-                                      RunLayout{true, true, false, formatStyle}, &budget);
-    } else if (runCount > 1) {
+        // The usual item: one run, written with its <si>.
+        if (writeRunWithLayout(writer, runs->objectAtIndexAs<KSExcelRunText>(0),
+                               RunLayout{true, true, false, formatStyle, true}, &budget)) {
+            return;
+        }
+    }
+    writer->writeStartElement(nullptr, "si");
+    if (runCount > 1) {
         // A run listed twice in a row is written once.
         int32_t last = runCount - 1;
         while (last > 0 && runs->objectAtIndex(last) == runs->objectAtIndex(last - 1)) {
@@ -412,6 +535,18 @@ bool KSExcelSharedStrings::writeRunWithLayout(KSXMLFileWriter* writer, const KSE
     char color[9];
     formatColor(color, property->color());
 
+    const char* textBytes = plain ? chars : escaped.data();
+    const size_t textLength = plain ? size_t(length) : escaped.size();
+    const bool bold = property->isBold() && !uniform;
+    const bool italic = property->isItalic() && !uniform;
+    if (writeRunBytes(writer, RunBytes{size, color, name, bold, italic, plain && blank, textBytes,
+                                       textLength, layout.wholeItem})) {
+        return true;
+    }
+
+    if (layout.wholeItem) {
+        writer->writeStartElement(nullptr, "si");
+    }
     writer->writeStartElement(nullptr, "r");
     writer->writeStartElement(nullptr, "rPr");
     writer->writeStartElement(nullptr, "sz");
@@ -424,12 +559,12 @@ bool KSExcelSharedStrings::writeRunWithLayout(KSXMLFileWriter* writer, const KSE
     writer->writeAttribute(nullptr, "val", name);
     writer->writeEndElement();
     // Uniform formatting means no bold or italic, in the text as in the cell's font.
-    if (property->isBold() && !uniform) {
+    if (bold) {
         writer->writeStartElement(nullptr, "b");
         writer->writeAttributeInt("val", 1);
         writer->writeEndElement();
     }
-    if (property->isItalic() && !uniform) {
+    if (italic) {
         writer->writeStartElement(nullptr, "i");
         writer->writeAttributeInt("val", 1);
         writer->writeEndElement();
@@ -437,16 +572,15 @@ bool KSExcelSharedStrings::writeRunWithLayout(KSXMLFileWriter* writer, const KSE
     writer->writeEndElement();
     writer->writeStartElement(nullptr, "t");
     writer->writeAttribute(kXMLNamespace, "space", "preserve");
-    if (plain) {
-        if (blank) {
-            writer->writeCharacters(" ", 1);
-        }
-        writer->writeCharacters(chars, length);
-    } else {
-        writer->writeCharacters(escaped.data(), int32_t(escaped.size()));
+    if (plain && blank) {
+        writer->writeCharacters(" ", 1);
     }
+    writer->writeCharacters(textBytes, int32_t(textLength));
     writer->writeEndElement();
     writer->writeEndElement();
+    if (layout.wholeItem) {
+        writer->writeEndElement();
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "KSFoundation/KSFileUtils.h"
 #include "KSFoundation/KSRef.h"
 #include "KSFoundation/KSString.h"
+#include "KSFoundation/KSXMLBytes.h"
 #include "KSFoundation/KSXMLFileWriter.h"
 #include "analysis/KSExcelCell.h"
 #include "analysis/KSExcelColumn.h"
@@ -175,6 +176,56 @@ void KSWorksheetWriter::writeRow(KSXMLFileWriter* writer, const KSExcelRow* row)
     writeRowWithStyle(writer, row, keepsFormatting());
 }
 
+namespace
+{
+// Texts of a cell's type or value longer than this go through the element calls; a cell
+// written as bytes must fit the XML writer's buffer.
+constexpr size_t kLongestBytesText = 4096;
+
+// The cell as bytes: `<c r s t>` with `<v>` on the next line, or `<c r s t/>`, as the
+// element calls write it. False when it is left to them.
+bool writeCellBytes(KSXMLFileWriter* writer, const KSExcelCell* cell, const char* reference,
+                    size_t referenceLength, bool hasValue)
+{
+    using namespace KSXMLBytes;
+    const KSString* type = cell->type();
+    const size_t typeLength = type->cString() ? size_t(type->length()) : 0;
+    const size_t valueLength = hasValue ? size_t(cell->value()->length()) : 0;
+    if (typeLength > kLongestBytesText || valueLength > kLongestBytesText) {
+        return false;
+    }
+    const size_t levels = size_t(writer->depth());
+    const size_t needed = 3 * (levels + 2) + referenceLength + kIntegerRoom +
+                          escapedRoom(typeLength) + escapedRoom(valueLength) + 40 + kCopySlack;
+    char* out = writer->beginChildBytes(needed);
+    if (!out) {
+        return false;
+    }
+    out = putNewlineAndIndent(out, levels);
+    out = putLiteral(out, "<c r=\"");
+    out = put(out, reference, referenceLength);
+    if (cell->styleIndex() != -1) {
+        out = putLiteral(out, "\" s=\"");
+        out = putInteger(out, cell->styleIndex());
+    }
+    out = putLiteral(out, "\" t=\"");
+    out = putEscaped(out, type->cString(), typeLength);
+    if (hasValue) {
+        out = putLiteral(out, "\">");
+        out = putNewlineAndIndent(out, levels + 1);
+        out = putLiteral(out, "<v>");
+        out = putEscaped(out, cell->value()->cString(), valueLength);
+        out = putLiteral(out, "</v>");
+        out = putNewlineAndIndent(out, levels);
+        out = putLiteral(out, "</c>");
+    } else {
+        out = putLiteral(out, "\"/>");
+    }
+    writer->endChildBytes(out);
+    return true;
+}
+} // namespace
+
 void KSWorksheetWriter::writeCell(KSXMLFileWriter* writer, const KSExcelCell* cell)
 {
     if (!writer || !cell || !cell->stringItem()) {
@@ -184,13 +235,17 @@ void KSWorksheetWriter::writeCell(KSXMLFileWriter* writer, const KSExcelCell* ce
     char reference[kReferenceSize];
     const size_t length = formatCellReference(reference, item->row(), item->column());
     reference[length] = '\0';
+    const bool hasValue = !cell->hasNoValue() && cell->value()->length() > 0;
+    if (writeCellBytes(writer, cell, reference, length, hasValue)) {
+        return;
+    }
     writer->writeStartElement(nullptr, "c");
     writer->writeAttribute(nullptr, "r", reference);
     if (cell->styleIndex() != -1) {
         writer->writeAttributeInt("s", cell->styleIndex());
     }
     writer->writeAttribute(nullptr, "t", cell->type());
-    if (!cell->hasNoValue() && cell->value()->length() > 0) {
+    if (hasValue) {
         writer->writeStartElement(nullptr, "v");
         writer->writeCharacters(cell->value());
         writer->writeEndElement();

@@ -94,6 +94,16 @@ public:
     // the given namespace's prefix), never "/>": an empty element becomes a start tag and an
     // end tag on one line. A null name writes the element's own name.
     void writeFullEndElement(const char* namespaceURI, const char* localName);
+    // Whole child elements of the innermost element written by the caller as bytes, for
+    // writers of many small elements (sheet cells, shared-string runs). beginChildBytes ends
+    // an open start tag and returns room for `length` bytes in the buffer, which the caller
+    // fills with complete elements laid out as the element calls lay them out (each on a
+    // new line at depth() tabs, texts escaped; KSXMLBytes has the pieces) and hands the end
+    // of to endChildBytes; the parent's end tag then follows on a line of its own. Null,
+    // with nothing written, when the writer cannot write or `length` is more than its
+    // buffer holds: the caller then writes through the element calls.
+    char* beginChildBytes(size_t length);
+    void endChildBytes(const char* end);
     // Ends every open element as writeEndElement does and closes the file. Returns isOK().
     bool writeEndDocument();
 

@@ -91,13 +91,15 @@ public:
 private:
     // How one run is written: which ends are trimmed, whether a blank goes in front (a run
     // that stands apart from the one before it), and the format style, read once per flush
-    // rather than once per run.
+    // rather than once per run. A run that is its item's only one is written with the
+    // item's <si> around it (wholeItem), in one piece.
     struct RunLayout
     {
         bool trimLeading;
         bool trimTrailing;
         bool leadingBlank;
         int32_t formatStyle;
+        bool wholeItem = false;
     };
 
     static void writeStringItemInStyle(KSXMLFileWriter* writer, const KSExcelStringItem* item,
