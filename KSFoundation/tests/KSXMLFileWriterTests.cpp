@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSRef.h"
 #include "KSFoundation/KSString.h"
+#include "KSFoundation/KSXMLBytes.h"
 #include "testsupport/ScratchFolder.h"
 
 namespace
@@ -111,6 +113,60 @@ TEST_F(KSXMLFileWriterTest, LayoutIsOneElementPerIndentedLine)
                                                   "\n\t</outer>"
                                                   "\n\t<number>42</number>"
                                                   "\n</root>");
+}
+
+TEST_F(KSXMLFileWriterTest, ChildBytesSitAmongElementsAsTheElementCallsWouldWriteThem)
+{
+    // The same two children written once through the element calls and once as bytes.
+    auto writeChild = [](KSXMLFileWriter* writer, bool asBytes, const char* text) {
+        if (!asBytes) {
+            writer->writeStartElement(nullptr, "c");
+            writer->writeCharacters(text);
+            writer->writeEndElement();
+            return;
+        }
+        char* out = writer->beginChildBytes(64);
+        ASSERT_NE(out, nullptr);
+        out = KSXMLBytes::putNewlineAndIndent(out, size_t(writer->depth()));
+        out = KSXMLBytes::putLiteral(out, "<c>");
+        out = KSXMLBytes::putEscaped(out, text, std::strlen(text));
+        out = KSXMLBytes::putLiteral(out, "</c>");
+        writer->endChildBytes(out);
+    };
+    std::string outputs[2];
+    for (bool asBytes : {false, true}) {
+        const char* name = asBytes ? "bytes.xml" : "calls.xml";
+        auto writer = startDocument(name);
+        writer->writeStartElement(nullptr, "root");
+        writer->writeStartElement(nullptr, "row");
+        // The row's start tag is still open when the first child comes.
+        writer->writeAttribute(nullptr, "r", "1");
+        writeChild(writer.get(), asBytes, "a & <b>\x01");
+        writer->writeStartElement(nullptr, "between");
+        writer->writeEndElement();
+        writeChild(writer.get(), asBytes, "c");
+        writer->writeEndElement();
+        outputs[asBytes] = finish(writer.get(), name);
+    }
+    EXPECT_EQ(outputs[0], "\n<root>"
+                          "\n\t<row r=\"1\">"
+                          "\n\t\t<c>a &amp; &lt;b&gt;</c>"
+                          "\n\t\t<between/>"
+                          "\n\t\t<c>c</c>"
+                          "\n\t</row>"
+                          "\n</root>");
+    EXPECT_EQ(outputs[1], outputs[0]);
+
+    // No room outside an element, beyond the buffer, or once the writer has failed: nothing
+    // is written and the caller falls back to the element calls.
+    auto writer = startDocument("none.xml");
+    EXPECT_EQ(writer->beginChildBytes(8), nullptr);
+    writer->writeStartElement(nullptr, "root");
+    EXPECT_EQ(writer->beginChildBytes(size_t(1) << 20), nullptr);
+    EXPECT_EQ(finish(writer.get(), "none.xml"), "\n<root/>");
+    auto failed = ksMake<KSXMLFileWriter>(path("no-such-folder/a.xml").c_str());
+    failed->writeStartElement(nullptr, "root");
+    EXPECT_EQ(failed->beginChildBytes(8), nullptr);
 }
 
 TEST_F(KSXMLFileWriterTest, EndDocumentClosesEveryOpenElementOnItsOwnLine)

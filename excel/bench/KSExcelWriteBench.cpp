@@ -14,8 +14,9 @@
 //   --format-style=N  install Excel options with format style N (0, 1 or 2)
 //   --merge=row|column  all pages into one sheet
 //   --csv             CSV sheets instead of a workbook
-//   --interleave      write each page as soon as it is built (as the exporter does, with
-//                     the page still in the caches) instead of building every page first
+//   --build-first     build every page before writing any (the writers then read pages
+//                     that have left the processor's caches) instead of writing each page
+//                     as soon as it is built, as the exporter does
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -466,7 +467,7 @@ int main(int argc, char** argv)
     bool keep = false;
     bool varied = false;
     bool csv = false;
-    bool interleave = false;
+    bool interleave = true;
     bool hasOptions = false;
     ExcelOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -477,8 +478,8 @@ int main(int argc, char** argv)
             varied = true;
         } else if (argument == "--csv") {
             csv = true;
-        } else if (argument == "--interleave") {
-            interleave = true;
+        } else if (argument == "--build-first") {
+            interleave = false;
         } else if (argument.rfind("--format-style=", 0) == 0) {
             hasOptions = true;
             options.formatStyle = std::atoi(argument.c_str() + 15);
@@ -613,7 +614,8 @@ int main(int argc, char** argv)
         std::printf(" in %zu files (stored archive)\n", parts.size());
     }
     std::printf("building pages (not timed below): %.2f s%s\n", buildSeconds,
-                interleave ? " (each page written right after it was built)" : "");
+                interleave ? " (each page written right after it was built)"
+                           : " (every page built before the first was written)");
     std::printf("releasing the pages (page model teardown, not timed below): %.2f s "
                 "(processor %.2f s)\n",
                 releaseSeconds, releaseCPU);

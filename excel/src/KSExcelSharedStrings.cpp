@@ -308,6 +308,92 @@ struct RunBytes
     bool wholeItem;
 };
 
+// The <rPr> block of a run as bytes, from the line feed before <rPr> to </rPr>. Runs in a
+// row mostly share their properties, so the block of the last run is kept with what it was
+// made from and copied while they stay the same.
+class RunPropertiesBlock
+{
+public:
+    // The block for these properties at this depth; empty when a font size has no short
+    // decimal form (then the element calls write the run).
+    const std::string& bytesFor(const RunBytes& run, size_t nameLength, size_t levels)
+    {
+        uint64_t sizeBits;
+        std::memcpy(&sizeBits, &run.size, sizeof sizeBits);
+        const bool same = valid_ && sizeBits == sizeBits_ && levels == levels_ &&
+                          run.bold == bold_ && run.italic == italic_ &&
+                          std::memcmp(run.color, color_, sizeof color_) == 0 &&
+                          fontName_.size() == nameLength &&
+                          std::memcmp(run.fontName, fontName_.data(), nameLength) == 0;
+        if (!same) {
+            rebuild(run, nameLength, levels, sizeBits);
+        }
+        return bytes_;
+    }
+
+private:
+    void rebuild(const RunBytes& run, size_t nameLength, size_t levels, uint64_t sizeBits)
+    {
+        using namespace KSXMLBytes;
+        valid_ = false;
+        bytes_.clear();
+        // The font size as printf's "%0.0f" writes it; to_chars rounds the same way.
+        char size[32];
+        const std::to_chars_result sized =
+            std::to_chars(size, size + sizeof size, run.size, std::chars_format::fixed, 0);
+        if (sized.ec != std::errc()) {
+            return;
+        }
+        std::string& out = buffer_;
+        out.resize(8 * (levels + 3) + sizeof size + escapedRoom(sizeof color_) +
+                   escapedRoom(nameLength) + 100 + kCopySlack);
+        char* end = out.data();
+        end = putNewlineAndIndent(end, levels + 1);
+        end = putLiteral(end, "<rPr>");
+        end = putNewlineAndIndent(end, levels + 2);
+        end = putLiteral(end, "<sz val=\"");
+        end = put(end, size, size_t(sized.ptr - size));
+        end = putLiteral(end, "\"/>");
+        end = putNewlineAndIndent(end, levels + 2);
+        end = putLiteral(end, "<color rgb=\"");
+        end = putEscaped(end, run.color, std::strlen(run.color));
+        end = putLiteral(end, "\"/>");
+        end = putNewlineAndIndent(end, levels + 2);
+        end = putLiteral(end, "<rFont val=\"");
+        end = putEscaped(end, run.fontName, nameLength);
+        end = putLiteral(end, "\"/>");
+        if (run.bold) {
+            end = putNewlineAndIndent(end, levels + 2);
+            end = putLiteral(end, "<b val=\"1\"/>");
+        }
+        if (run.italic) {
+            end = putNewlineAndIndent(end, levels + 2);
+            end = putLiteral(end, "<i val=\"1\"/>");
+        }
+        end = putNewlineAndIndent(end, levels + 1);
+        end = putLiteral(end, "</rPr>");
+        bytes_.assign(out.data(), size_t(end - out.data()));
+
+        valid_ = true;
+        sizeBits_ = sizeBits;
+        levels_ = levels;
+        bold_ = run.bold;
+        italic_ = run.italic;
+        std::memcpy(color_, run.color, sizeof color_);
+        fontName_.assign(run.fontName, nameLength);
+    }
+
+    bool valid_ = false;
+    uint64_t sizeBits_ = 0;
+    size_t levels_ = 0;
+    bool bold_ = false;
+    bool italic_ = false;
+    char color_[8] = {};
+    std::string fontName_;
+    std::string bytes_;
+    std::string buffer_;
+};
+
 // The run as bytes, as the element calls write it:
 //   <r>
 //       <rPr>
@@ -321,36 +407,18 @@ bool writeRunBytes(KSXMLFileWriter* writer, const RunBytes& run)
     using namespace KSXMLBytes;
     const size_t nameLength = std::strlen(run.fontName);
     if (run.textLength > kLongestBytesText || nameLength > kLongestBytesText ||
-        !std::isfinite(run.size)) {
+        std::strlen(run.color) != 8 || !std::isfinite(run.size)) {
         return false;
     }
-    // The font size as printf's "%0.0f" writes it; to_chars rounds the same way. Runs in a
-    // row mostly share their size: the last one formatted is kept (by its bits, so -0 and 0
-    // stay apart).
-    thread_local uint64_t lastSizeBits = 0;
-    thread_local char lastSizeText[32] = "0";
-    thread_local size_t lastSizeLength = 1;
-    uint64_t sizeBits;
-    std::memcpy(&sizeBits, &run.size, sizeof sizeBits);
-    if (sizeBits != lastSizeBits) {
-        const std::to_chars_result sized = std::to_chars(
-            lastSizeText, lastSizeText + sizeof lastSizeText, run.size, std::chars_format::fixed, 0);
-        if (sized.ec != std::errc()) {
-            lastSizeBits = 0;
-            std::memcpy(lastSizeText, "0", 2);
-            lastSizeLength = 1;
-            return false;
-        }
-        lastSizeBits = sizeBits;
-        lastSizeLength = size_t(sized.ptr - lastSizeText);
-    }
-    const char* size = lastSizeText;
-    const size_t sizeLength = lastSizeLength;
     const size_t itemLevels = size_t(writer->depth());
     const size_t levels = run.wholeItem ? itemLevels + 1 : itemLevels;
-    const size_t needed = 14 * (levels + 3) + sizeLength + escapedRoom(8) +
-                          escapedRoom(nameLength) + escapedRoom(run.textLength) + 200 +
-                          kCopySlack;
+    thread_local RunPropertiesBlock lastProperties;
+    const std::string& properties = lastProperties.bytesFor(run, nameLength, levels);
+    if (properties.empty()) {
+        return false;
+    }
+    const size_t needed =
+        6 * (levels + 2) + properties.size() + escapedRoom(run.textLength) + 80 + kCopySlack;
     char* out = writer->beginChildBytes(needed);
     if (!out) {
         return false;
@@ -361,30 +429,7 @@ bool writeRunBytes(KSXMLFileWriter* writer, const RunBytes& run)
     }
     out = putNewlineAndIndent(out, levels);
     out = putLiteral(out, "<r>");
-    out = putNewlineAndIndent(out, levels + 1);
-    out = putLiteral(out, "<rPr>");
-    out = putNewlineAndIndent(out, levels + 2);
-    out = putLiteral(out, "<sz val=\"");
-    out = put(out, size, sizeLength);
-    out = putLiteral(out, "\"/>");
-    out = putNewlineAndIndent(out, levels + 2);
-    out = putLiteral(out, "<color rgb=\"");
-    out = putEscaped(out, run.color, std::strlen(run.color));
-    out = putLiteral(out, "\"/>");
-    out = putNewlineAndIndent(out, levels + 2);
-    out = putLiteral(out, "<rFont val=\"");
-    out = putEscaped(out, run.fontName, nameLength);
-    out = putLiteral(out, "\"/>");
-    if (run.bold) {
-        out = putNewlineAndIndent(out, levels + 2);
-        out = putLiteral(out, "<b val=\"1\"/>");
-    }
-    if (run.italic) {
-        out = putNewlineAndIndent(out, levels + 2);
-        out = putLiteral(out, "<i val=\"1\"/>");
-    }
-    out = putNewlineAndIndent(out, levels + 1);
-    out = putLiteral(out, "</rPr>");
+    out = put(out, properties.data(), properties.size());
     out = putNewlineAndIndent(out, levels + 1);
     out = putLiteral(out, "<t xml:space=\"preserve\">");
     if (run.leadingBlank) {

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,6 +256,62 @@ TEST_F(KSSharedStringsTest, LongTextsAreCutToWhatACellHolds)
     int32_t units = 0;
     EXPECT_EQ(KSExcelSharedStrings::escapedCellText("\x01\x02", 2, 1, &units), "_x0001_");
     EXPECT_EQ(units, 1);
+}
+
+TEST_F(KSSharedStringsTest, LongTextsAndOddSizesAreLaidOutLikeShortOnes)
+{
+    // Short runs are written in one piece; texts of thousands of bytes and font sizes
+    // printf spells out in hundreds of digits go through the element calls. Both must give
+    // the same layout.
+    const std::string longText = [] {
+        std::string text;
+        while (text.size() < 9000) {
+            text += "x & <y> ";
+        }
+        return text;
+    }();
+    auto strings = openStrings();
+    for (const std::string& text : {std::string("x & <y>"), longText}) {
+        auto item = makeItem({{text, 0, 10}});
+        auto* property = item->runs()->objectAtIndexAs<KSExcelRunText>(0)->property();
+        property->setBold(true);
+        property->setItalic(true);
+        strings->addStringItem(item.get());
+    }
+    for (double size : {12.5, 1e300}) {
+        auto item = makeItem({{"a", 0, 10}, {"b", 12, 20}});
+        item->runs()->objectAtIndexAs<KSExcelRunText>(1)->property()->setFontSize(size);
+        strings->addStringItem(item.get());
+    }
+    ASSERT_TRUE(strings->endDocument());
+
+    const std::string part = readFileBytes(partPath());
+    std::vector<std::string> items;
+    for (size_t at = part.find("\n\t<si>"); at != std::string::npos;) {
+        const size_t end = part.find("</si>", at) + 5;
+        std::string item = part.substr(at, end - at);
+        item = std::regex_replace(item, std::regex("(<t xml:space=\"preserve\">)[^<]*(</t>)"),
+                                  "$1T$2");
+        items.push_back(std::regex_replace(item, std::regex("<sz val=\"[0-9]+\"/>"),
+                                           "<sz val=\"S\"/>"));
+        at = part.find("\n\t<si>", end);
+    }
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1], items[0]);
+    EXPECT_EQ(items[3], items[2]);
+    EXPECT_NE(items[0].find("\n\t\t\t\t<b val=\"1\"/>\n\t\t\t\t<i val=\"1\"/>\n\t\t\t</rPr>"),
+              std::string::npos)
+        << items[0];
+
+    const std::vector<std::string> texts = siTexts(parsePart(partPath()));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "x & <y>");
+    EXPECT_EQ(texts[1], longText.substr(0, longText.size() - 1));
+    EXPECT_EQ(texts[3], "a b");
+    char hugeSize[400];
+    std::snprintf(hugeSize, sizeof hugeSize, "<sz val=\"%0.0f\"/>", 1e300);
+    EXPECT_NE(part.find(hugeSize), std::string::npos);
+    EXPECT_NE(part.find("<sz val=\"12\"/>"), std::string::npos); // 12.5 rounds to even
 }
 
 TEST_F(KSSharedStringsTest, IndicesAndFlushesWithAndWithoutAWriter)

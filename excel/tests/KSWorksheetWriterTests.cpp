@@ -146,6 +146,30 @@ TEST_F(KSWorksheetWriterTest, PageIsWrittenExactly)
     EXPECT_EQ(readFileBytes(sheetPath(1)), expected);
 }
 
+TEST_F(KSWorksheetWriterTest, CellTextsAreEscapedAndLongValuesKeepTheLayout)
+{
+    // A value of thousands of bytes goes through the element calls, the others are written
+    // in one piece: the cells must look alike.
+    const std::string longValue(5000, '9');
+    auto page = makePage(2);
+    addRow(page.get(), 1, 10.0f,
+           {{1, 3, "s&", "<5>"}, {2, -1, "n", longValue.c_str()}, {3, 0, "\x01n", ""}});
+    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+    const std::string expected = "\n\t\t<row r=\"1\" spans=\"1:1\" ht=\"12.00\" customHeight=\"1\">"
+                                 "\n\t\t\t<c r=\"A1\" s=\"3\" t=\"s&amp;\">"
+                                 "\n\t\t\t\t<v>&lt;5&gt;</v>"
+                                 "\n\t\t\t</c>"
+                                 "\n\t\t\t<c r=\"B1\" t=\"n\">"
+                                 "\n\t\t\t\t<v>" +
+                                 longValue +
+                                 "</v>"
+                                 "\n\t\t\t</c>"
+                                 "\n\t\t\t<c r=\"C1\" s=\"0\" t=\"n\"/>"
+                                 "\n\t\t</row>";
+    EXPECT_NE(readFileBytes(sheetPath(2)).find(expected), std::string::npos)
+        << readFileBytes(sheetPath(2));
+}
+
 // Only keeping the page's formatting writes column widths and row heights.
 TEST_F(KSWorksheetWriterTest, CellReferencesUseBijectiveColumnLetters)
 {
