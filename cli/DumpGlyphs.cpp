@@ -10,6 +10,8 @@
 //        +--------------------+
 #include "DumpGlyphs.h"
 
+#include "DumpDocument.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +28,6 @@
 #include "pdfscan/KSInstalledFonts.h"
 #include "pdfscan/XPDFDocument.h"
 #include "pdfscan/XPDFFontInfo.h"
-#include "pdfscan/XPDFGlobalParams.h"
 #include "pdfscan/XPDFScanner.h"
 #include "pdfscan/XPDFScannerDelegate.h"
 #include "pdfscan/XPDFTextEvent.h"
@@ -263,103 +264,22 @@ Matrix displayTransform(Page* page)
 }
 } // namespace
 
-bool parseSimplePageRange(const std::string& text, int pageCount, std::set<int>& pages)
-{
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        std::string part =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (part.empty()) {
-            return false;
-        }
-        size_t dash = part.find('-');
-        char* end = nullptr;
-        long first = std::strtol(part.c_str(), &end, 10);
-        long last = first;
-        if (dash == std::string::npos) {
-            if (*end != 0) {
-                return false;
-            }
-        } else {
-            if (end != part.c_str() + dash) {
-                return false;
-            }
-            std::string tail = part.substr(dash + 1);
-            if (tail.empty()) {
-                last = pageCount;
-            } else {
-                last = std::strtol(tail.c_str(), &end, 10);
-                if (*end != 0) {
-                    return false;
-                }
-            }
-        }
-        if (first < 1 || last < first) {
-            return false;
-        }
-        for (long p = first; p <= last && p <= pageCount; ++p) {
-            pages.insert(static_cast<int>(p));
-        }
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    return true;
-}
-
 int runDumpGlyphs(int argc, char** argv, FILE* out, FILE* err)
 {
-    const char* range = nullptr;
-    const char* password = nullptr;
-    const char* file = nullptr;
-    bool countOnly = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--count-only") == 0) {
-            countOnly = true;
-        } else if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
-            range = argv[++i];
-        } else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
-            password = argv[++i];
-        } else if (!file && argv[i][0] != '-') {
-            file = argv[i];
-        } else {
-            std::fprintf(err, "tablewright: unexpected argument '%s'\n", argv[i]);
-            return 2;
-        }
-    }
-    if (!file) {
-        std::fprintf(err, "Usage: tablewright --dump-glyphs [--pages RANGE] FILE.pdf\n");
-        return 2;
-    }
-
     KSAutoReleasePoolScope pool;
-    KSString* config = XPDFDefaultConfigPath();
-    _XPDFInitializeGlobalParams(config ? config->cString() : "");
-    KSRef<KSString> path = KSRef<KSString>::adopt(new KSString(file, -1));
-    KSRef<KSString> owner;
-    if (password) {
-        owner = KSRef<KSString>::adopt(new KSString(password, -1));
+    DumpArguments arguments;
+    arguments.flagsAccepted = {"--count-only"};
+    DumpDocument dump;
+    if (int status = dump.open(argc, argv, arguments,
+                               "tablewright --dump-glyphs [--pages RANGE] [--password TEXT] "
+                               "[--count-only] FILE.pdf",
+                               err)) {
+        return status;
     }
-    XPDFDocument document(path.get(), config, owner.get(), nullptr);
-    if (!document.isOk()) {
-        std::fprintf(err, "tablewright: cannot read the PDF document '%s'\n", file);
-        return 1;
-    }
-    int pageCount = document.numberOfPages();
-    std::set<int> pages;
-    if (!range) {
-        for (int p = 1; p <= pageCount; ++p) {
-            pages.insert(p);
-        }
-    } else if (!parseSimplePageRange(range, pageCount, pages)) {
-        std::fprintf(err, "tablewright: bad page range '%s'\n", range);
-        return 2;
-    }
-
+    const bool countOnly = arguments.hasFlag("--count-only");
+    XPDFDocument& document = *dump.document();
     KSRef<KSString> work = KSRef<KSString>::adopt(new KSString());
-    for (int p : pages) {
+    for (int p : dump.pages()) {
         KSAutoReleasePoolScope pagePool;
         Page* page = document.pageAtIndex(p);
         if (!page) {

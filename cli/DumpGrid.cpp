@@ -1,5 +1,7 @@
 #include "DumpGrid.h"
 
+#include "DumpDocument.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -19,11 +21,9 @@
 #include "analysis/KSExcelRow.h"
 #include "analysis/KSExcelRunText.h"
 #include "analysis/KSExcelStringItem.h"
-#include "app/PageRange.h"
 #include "engine/KSExcelPDFExporter.h"
 #include "excel/KSExcelSheetAssembler.h"
 #include "pdfscan/XPDFDocument.h"
-#include "pdfscan/XPDFGlobalParams.h"
 #include "pdfscan/XPDFScanner.h"
 
 namespace
@@ -120,57 +120,22 @@ void printPage(Page* page, int32_t pageNumber, FILE* out)
 
 int runDumpGrid(int argc, char** argv, FILE* out, FILE* err)
 {
-    std::string range = kAllPagesText;
-    const char* password = nullptr;
-    const char* file = nullptr;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
-            range = argv[++i];
-        } else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
-            password = argv[++i];
-        } else if (!file && argv[i][0] != '-') {
-            file = argv[i];
-        } else {
-            std::fprintf(err, "tablewright: unexpected argument '%s'\n", argv[i]);
-            return 2;
-        }
-    }
-    if (!file) {
-        std::fprintf(err, "Usage: tablewright --dump-grid [--pages RANGE] [--password TEXT] "
-                          "FILE.pdf\n");
-        return 2;
-    }
-
     KSAutoReleasePoolScope pool;
-    KSString* config = XPDFDefaultConfigPath();
-    _XPDFInitializeGlobalParams(config ? config->cString() : "");
-    auto path = ksMake<KSString>(file, -1);
-    KSRef<KSString> passwordText;
-    if (password && *password) {
-        passwordText = ksMake<KSString>(password, -1);
+    DumpArguments arguments;
+    DumpDocument dump;
+    if (int status =
+            dump.open(argc, argv, arguments,
+                      "tablewright --dump-grid [--pages RANGE] [--password TEXT] FILE.pdf", err)) {
+        return status;
     }
-    // The text goes in as both passwords, as the converter gives it.
-    XPDFDocument document(path.get(), config, passwordText.get(), passwordText.get());
-    if (!document.isOk()) {
-        std::fprintf(err, "tablewright: %s: Can't read the PDF Document.\n", file);
-        return 1;
-    }
-    const int32_t pageCount = document.numberOfPages();
-    std::vector<int32_t> pages;
-    if (parsePageRange(range, pageCount, pages) != PageRangeAccepted) {
-        std::fprintf(
-            err, "tablewright: %s: the page range \"%s\" does not fit this document of %d pages\n",
-            file, range.c_str(), pageCount);
-        return 2;
-    }
-    for (int32_t pageNumber : pages) {
-        Page* page = document.pageAtIndex(pageNumber);
+    for (int32_t pageNumber : dump.pages()) {
+        Page* page = dump.document()->pageAtIndex(pageNumber);
         if (!page || !page->isOk()) {
-            std::fprintf(err, "tablewright: %s: cannot read page %d\n", file, pageNumber);
+            std::fprintf(err, "tablewright: %s: cannot read page %d\n", arguments.file, pageNumber);
             continue;
         }
         printPage(page, pageNumber, out);
-        document.releasePageAtIndex(pageNumber);
+        dump.document()->releasePageAtIndex(pageNumber);
     }
     return 0;
 }

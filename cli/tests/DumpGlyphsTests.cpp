@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "DumpGlyphs.h"
 #include "TestPdf.h"
+#include "testsupport/TestPdfWriter.h"
 
 namespace
 {
@@ -43,31 +46,42 @@ double field(const std::string& line, const char* name)
 }
 } // namespace
 
-TEST(DumpGlyphsTest, PageRanges)
+TEST(DumpGlyphsTest, PagesFollowTheConvertersPageRanges)
 {
+    // Page n shows n glyphs, so the count of each printed page names it.
+    const std::string pdf = testpdf::writeFile(
+        "dump-pages.pdf", testsupport::textPagesPdf(4, [](int n) {
+            return "BT /F1 10 Tf 72 700 Td (" + std::string(size_t(n), 'x') + ") Tj ET";
+        }));
+    auto counts = [](std::initializer_list<int> pages) {
+        std::string lines;
+        for (int page : pages) {
+            lines += "{\"page\": " + std::to_string(page) +
+                     ", \"glyphs\": " + std::to_string(page) + "}\n";
+        }
+        return lines;
+    };
     struct Case
     {
-        const char* text;
-        int pageCount;
-        bool ok;
-        std::set<int> pages;
+        const char* range;
+        std::string expected;
     };
     const std::vector<Case> cases = {
-        {"1-3,5", 10, true, {1, 2, 3, 5}},
-        {"4-", 6, true, {4, 5, 6}},
-        {"2,2,9", 5, true, {2}},
-        {"", 5, false, {}},
-        {"3-1", 5, false, {}},
-        {"a", 5, false, {}},
-        {"1,,2", 5, false, {}},
-        {"0", 5, false, {}},
+        {nullptr, counts({1, 2, 3, 4})},
+        {"All Pages", counts({1, 2, 3, 4})},
+        {"4,1-2", counts({1, 2, 4})},
+        {"3,3", counts({3})},
+        {"5", "exit 2"},
+        {"3-1", "exit 2"},
+        {"a", "exit 2"},
+        {"", "exit 2"},
     };
     for (const Case& c : cases) {
-        std::set<int> pages;
-        EXPECT_EQ(parseSimplePageRange(c.text, c.pageCount, pages), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(pages, c.pages) << c.text;
+        std::vector<std::string> args = {"--count-only", pdf};
+        if (c.range) {
+            args.insert(args.begin(), {"--pages", c.range});
         }
+        EXPECT_EQ(dump(args), c.expected) << (c.range ? c.range : "(no range)");
     }
 }
 
@@ -100,7 +114,7 @@ TEST(DumpGlyphsTest, GlyphsInDisplaySpace)
     EXPECT_NEAR(field(turned, "x"), 700, 1e-3) << turned;
     EXPECT_NEAR(field(turned, "y"), 72, 1e-3) << turned;
 
-    EXPECT_EQ(dump({"--pages", "2", upright}), "");
+    EXPECT_EQ(dump({"--pages", "2", upright}), "exit 2");
     EXPECT_EQ(dump({"--pages", "x", upright}), "exit 2");
     EXPECT_EQ(dump({testpdf::scratchFolder() + "/missing.pdf"}), "exit 1");
     EXPECT_EQ(dump({}), "exit 2");

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -292,8 +292,8 @@ TEST_F(KSSharedStringsTest, LongTextsAndOddSizesAreLaidOutLikeShortOnes)
         std::string item = part.substr(at, end - at);
         item = std::regex_replace(item, std::regex("(<t xml:space=\"preserve\">)[^<]*(</t>)"),
                                   "$1T$2");
-        items.push_back(std::regex_replace(item, std::regex("<sz val=\"[0-9]+\"/>"),
-                                           "<sz val=\"S\"/>"));
+        items.push_back(
+            std::regex_replace(item, std::regex("<sz val=\"[0-9]+\"/>"), "<sz val=\"S\"/>"));
         at = part.find("\n\t<si>", end);
     }
     ASSERT_EQ(items.size(), 4u);

@@ -69,12 +69,12 @@ bool save(const QPixmap& pixmap, const QString& folder, const QString& name)
     return true;
 }
 
-// The demo window with its four shadows, on a plain desktop colour.
-QPixmap windowWithShadows(ControlsDemo& demo)
+// A window with its four shadows, on a plain desktop colour.
+QPixmap windowWithShadows(QWidget& window, const std::vector<CDlg_Shadow*>& shadows)
 {
-    const QRect frame = demo.frameGeometry();
+    const QRect frame = window.frameGeometry();
     QRect all = frame;
-    for (CDlg_Shadow* shadow : demo.shadows()) {
+    for (CDlg_Shadow* shadow : shadows) {
         all = all.united(shadow->geometry());
     }
     const int margin = 24;
@@ -82,10 +82,10 @@ QPixmap windowWithShadows(ControlsDemo& demo)
     picture.fill(QColor(214, 219, 225));
     QPainter painter(&picture);
     const QPoint origin = all.topLeft() - QPoint(margin, margin);
-    for (CDlg_Shadow* shadow : demo.shadows()) {
+    for (CDlg_Shadow* shadow : shadows) {
         painter.drawPixmap(shadow->geometry().topLeft() - origin, shadow->grab());
     }
-    painter.drawPixmap(frame.topLeft() - origin, demo.grab());
+    painter.drawPixmap(frame.topLeft() - origin, window.grab());
     return picture;
 }
 
@@ -306,7 +306,8 @@ int takeScreenshots(ControlsDemo& demo, qreal scale, const QString& folder)
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &move);
     settle();
-    ok &= save(windowWithShadows(demo), folder, QStringLiteral("controls-demo.png"));
+    ok &=
+        save(windowWithShadows(demo, demo.shadows()), folder, QStringLiteral("controls-demo.png"));
 
     CSkinMenu* menu = demo.captionMenu();
     menu->popup(demo.mapToGlobal(QPoint(demo.width() - menu->sizeHint().width() - 8, 40)));
@@ -330,7 +331,7 @@ int takeScreenshots(ControlsDemo& demo, qreal scale, const QString& folder)
 
     demo.clearList();
     settle();
-    ok &= save(windowWithShadows(demo), folder, QStringLiteral("empty-view.png"));
+    ok &= save(windowWithShadows(demo, demo.shadows()), folder, QStringLiteral("empty-view.png"));
     return ok ? 0 : 1;
 }
 
@@ -372,23 +373,7 @@ int takeWindowScreenshots(qreal scale, const QString& folder, const QStringList&
         window.move(40, 30);
         window.show();
         settle();
-        auto windowPicture = [&window]() {
-            const QRect frame = window.frameGeometry();
-            QRect all = frame;
-            for (CDlg_Shadow* shadow : window.shadows()) {
-                all = all.united(shadow->geometry());
-            }
-            const int margin = 24;
-            QPixmap picture(all.size() + QSize(2 * margin, 2 * margin));
-            picture.fill(QColor(214, 219, 225));
-            QPainter painter(&picture);
-            const QPoint origin = all.topLeft() - QPoint(margin, margin);
-            for (CDlg_Shadow* shadow : window.shadows()) {
-                painter.drawPixmap(shadow->geometry().topLeft() - origin, shadow->grab());
-            }
-            painter.drawPixmap(frame.topLeft() - origin, window.grab());
-            return picture;
-        };
+        auto windowPicture = [&window]() { return windowWithShadows(window, window.shadows()); };
         ok &= save(windowPicture(), folder, QStringLiteral("window-empty.png"));
 
         if (!files.isEmpty()) {

@@ -12,13 +12,9 @@ Dlg_About::Dlg_About(qreal scaleX, qreal scaleY, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("About this App"));
     setFixedSize(scaled(scaleX, scaleY, 0, 0, 320, 160).size());
-    m_ok = makeButton(this, CButtonST::PushButton,
-                      scaled(scaleX, scaleY, 320 - 24 - 88, 160 - 20 - 30, 88, 30), scaleX, scaleY);
-    m_ok->setImageFolder(QLatin1String(SkinImages::kSettingsOk));
-    m_ok->setText(QStringLiteral("OK"));
-    for (auto state : {CButtonST::Normal, CButtonST::Hover, CButtonST::Down}) {
-        m_ok->setTextColor(state, Qt::white);
-    }
+    m_ok = makeBlueButton(this, QStringLiteral("OK"),
+                          scaled(scaleX, scaleY, 320 - 24 - 88, 160 - 20 - 30, 88, 30), scaleX,
+                          scaleY);
     connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 

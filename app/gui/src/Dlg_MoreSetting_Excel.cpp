@@ -15,12 +15,8 @@ Dlg_MoreSetting_Excel::Dlg_MoreSetting_Excel(AppSettings settings, qreal scaleX,
                                              QWidget* parent)
     : QDialog(parent), m_settings(std::move(settings))
 {
-    setWindowTitle(QStringLiteral("Settings"));
-    setFixedSize(scaled(scaleX, scaleY, 0, 0, kWidth, kHeight).size());
-    setAutoFillBackground(true);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    setPalette(colors);
+    setUpDialog(this, QStringLiteral("Settings"),
+                scaled(scaleX, scaleY, 0, 0, kWidth, kHeight).size());
     auto at = [scaleX, scaleY](int x, int y, int width, int height) {
         return scaled(scaleX, scaleY, x, y, width, height);
     };
@@ -42,11 +38,7 @@ Dlg_MoreSetting_Excel::Dlg_MoreSetting_Excel(AppSettings settings, qreal scaleX,
     m_retain = radio(232, 88, QStringLiteral("Retain Data Strcture"));
 
     auto list = [&](int y, std::initializer_list<const char*> entries) {
-        auto* box = new CSkinComboBox(this);
-        box->setScale(scaleX, scaleY);
-        box->setImageFolder(QLatin1String(SkinImages::kComboBox));
-        box->setFrameColor(QColor(201, 207, 214));
-        box->setGeometry(at(190, y, 226, 26));
+        CSkinComboBox* box = makeSettingsList(this, at(190, y, 226, 26), scaleX, scaleY);
         int value = 0;
         for (const char* entry : entries) {
             box->addEntry(QString::fromUtf8(entry), value++);
@@ -68,30 +60,19 @@ Dlg_MoreSetting_Excel::Dlg_MoreSetting_Excel(AppSettings settings, qreal scaleX,
     m_sheets = list(275, {"Each sheet per PDF page", "Merge all pages to 1 sheet by row",
                           "Merge all pages to 1 sheet by column"});
 
-    m_openFile = makeButton(this, CButtonST::CheckBox, at(24, 318, 16, 16), scaleX, scaleY);
-    m_openFile->setImageFolder(QLatin1String(SkinImages::kCheckBox));
-    new LabelClick(
-        makeLabel(this, QStringLiteral("Open file after conversion"), at(48, 317, 250, 18)),
-        m_openFile);
+    m_openFile = makeCheckBox(this, QStringLiteral("Open file after conversion"),
+                              at(24, 318, 16, 16), at(48, 317, 250, 18), scaleX, scaleY);
 
-    m_ok = makeButton(this, CButtonST::PushButton, at(kWidth - 24 - 96, kHeight - 20 - 32, 96, 32),
-                      scaleX, scaleY);
-    m_ok->setImageFolder(QLatin1String(SkinImages::kSettingsOk));
-    m_ok->setText(QStringLiteral("OK"));
-    for (auto state : {CButtonST::Normal, CButtonST::Hover, CButtonST::Down}) {
-        m_ok->setTextColor(state, Qt::white);
-    }
+    m_ok = makeBlueButton(this, QStringLiteral("OK"),
+                          at(kWidth - 24 - 96, kHeight - 20 - 32, 96, 32), scaleX, scaleY);
     connect(m_ok, &QAbstractButton::clicked, this, &Dlg_MoreSetting_Excel::accept);
 
     const ExcelSettings stored = m_settings.loadExcelSettings();
-    auto select = [](CSkinComboBox* box, int index) {
-        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-    };
     m_keep->setTicked(stored.formatStyle == 0);
     m_retain->setTicked(stored.formatStyle == 1);
-    select(m_separator, stored.thousandSeparator);
-    select(m_overlap, stored.overlapText);
-    select(m_sheets, stored.createSheets);
+    selectStoredIndex(m_separator, stored.thousandSeparator);
+    selectStoredIndex(m_overlap, stored.overlapText);
+    selectStoredIndex(m_sheets, stored.createSheets);
     m_openFile->setTicked(stored.openFileAfterConversion);
 }
 

@@ -14,12 +14,8 @@ constexpr int kHeight = 372;
 Dlg_Setting::Dlg_Setting(AppSettings settings, qreal scaleX, qreal scaleY, QWidget* parent)
     : QDialog(parent), m_settings(std::move(settings))
 {
-    setWindowTitle(QStringLiteral("Preferences"));
-    setFixedSize(scaled(scaleX, scaleY, 0, 0, kWidth, kHeight).size());
-    setAutoFillBackground(true);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    setPalette(colors);
+    setUpDialog(this, QStringLiteral("Preferences"),
+                scaled(scaleX, scaleY, 0, 0, kWidth, kHeight).size());
     auto at = [scaleX, scaleY](int x, int y, int width, int height) {
         return scaled(scaleX, scaleY, x, y, width, height);
     };
@@ -27,14 +23,7 @@ Dlg_Setting::Dlg_Setting(AppSettings settings, qreal scaleX, qreal scaleY, QWidg
     QLabel* heading = makeLabel(this, QStringLiteral("General Setting"), at(24, 16, 380, 30));
     heading->setFont(headingFont(font(), scaleX));
 
-    auto list = [&](int y) {
-        auto* box = new CSkinComboBox(this);
-        box->setScale(scaleX, scaleY);
-        box->setImageFolder(QLatin1String(SkinImages::kComboBox));
-        box->setFrameColor(QColor(201, 207, 214));
-        box->setGeometry(at(236, y, 170, 26));
-        return box;
-    };
+    auto list = [&](int y) { return makeSettingsList(this, at(236, y, 170, 26), scaleX, scaleY); };
     makeLabel(this, QStringLiteral("Conversion Multi-theads:"), at(24, 64, 210, 22));
     m_threads = list(62);
     for (int threads = 1; threads <= 10; ++threads) {
@@ -71,31 +60,19 @@ Dlg_Setting::Dlg_Setting(AppSettings settings, qreal scaleX, qreal scaleY, QWidg
               at(24, 224, 390, 18), LabelStyle::Hint);
 
     auto check = [&](int y, const QString& text) {
-        CButtonST* box = makeButton(this, CButtonST::CheckBox, at(24, y, 16, 16), scaleX, scaleY);
-        box->setImageFolder(QLatin1String(SkinImages::kCheckBox));
-        new LabelClick(makeLabel(this, text, at(48, y - 1, 300, 18)), box);
-        return box;
+        return makeCheckBox(this, text, at(24, y, 16, 16), at(48, y - 1, 300, 18), scaleX, scaleY);
     };
     m_annotations = check(262, QStringLiteral("Convert PDF annotations"));
     m_openFile = check(290, QStringLiteral("Open file after conversion"));
 
-    m_ok = makeButton(this, CButtonST::PushButton, at(kWidth - 24 - 96, kHeight - 20 - 32, 96, 32),
-                      scaleX, scaleY);
-    m_ok->setImageFolder(QLatin1String(SkinImages::kSettingsOk));
-    m_ok->setText(QStringLiteral("OK"));
-    for (auto state : {CButtonST::Normal, CButtonST::Hover, CButtonST::Down}) {
-        m_ok->setTextColor(state, Qt::white);
-    }
+    m_ok = makeBlueButton(this, QStringLiteral("OK"),
+                          at(kWidth - 24 - 96, kHeight - 20 - 32, 96, 32), scaleX, scaleY);
     connect(m_ok, &QAbstractButton::clicked, this, &Dlg_Setting::accept);
 
-    // Stored indexes outside a list select nothing (setCurrentIndex ignores them otherwise).
     const Preferences stored = m_settings.loadPreferences();
-    auto select = [](CSkinComboBox* box, int index) {
-        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-    };
-    select(m_threads, stored.threadMaxIndex);
-    select(m_resolution, stored.imageDPIIndex);
-    select(m_quality, stored.imageQualityIndex);
+    selectStoredIndex(m_threads, stored.threadMaxIndex);
+    selectStoredIndex(m_resolution, stored.imageDPIIndex);
+    selectStoredIndex(m_quality, stored.imageQualityIndex);
     m_annotations->setTicked(stored.parseAnnotations);
     m_openFile->setTicked(stored.openFileAfterConversion);
 }

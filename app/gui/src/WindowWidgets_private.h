@@ -3,9 +3,11 @@
 #pragma once
 
 #include "gui/CButtonST.h"
+#include "gui/CSkinComboBox.h"
 #include "gui/SkinImages.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -118,6 +120,59 @@ inline QFont headingFont(const QFont& base, qreal scaleX)
     font.setPixelSize(qMax(1, qRound(20 * scaleX)));
     font.setWeight(QFont::ExtraBold);
     return font;
+}
+
+// The dialogs' frame: title, fixed size (in pixels) and a white background.
+inline void setUpDialog(QDialog* dialog, const QString& title, const QSize& size)
+{
+    dialog->setWindowTitle(title);
+    dialog->setFixedSize(size);
+    dialog->setAutoFillBackground(true);
+    QPalette colors = dialog->palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    dialog->setPalette(colors);
+}
+
+// A push button in the dialogs' blue, with white text.
+inline CButtonST* makeBlueButton(QWidget* parent, const QString& text, const QRect& pixels,
+                                 qreal scaleX, qreal scaleY)
+{
+    CButtonST* button = makeButton(parent, CButtonST::PushButton, pixels, scaleX, scaleY);
+    button->setImageFolder(QLatin1String(SkinImages::kSettingsOk));
+    button->setText(text);
+    for (auto state : {CButtonST::Normal, CButtonST::Hover, CButtonST::Down}) {
+        button->setTextColor(state, Qt::white);
+    }
+    return button;
+}
+
+// A check box whose label clicks it too.
+inline CButtonST* makeCheckBox(QWidget* parent, const QString& text, const QRect& boxPixels,
+                               const QRect& labelPixels, qreal scaleX, qreal scaleY)
+{
+    CButtonST* box = makeButton(parent, CButtonST::CheckBox, boxPixels, scaleX, scaleY);
+    box->setImageFolder(QLatin1String(SkinImages::kCheckBox));
+    new LabelClick(makeLabel(parent, text, labelPixels), box);
+    return box;
+}
+
+// A drop-down list in the settings dialogs' look.
+inline CSkinComboBox* makeSettingsList(QWidget* parent, const QRect& pixels, qreal scaleX,
+                                       qreal scaleY)
+{
+    auto* box = new CSkinComboBox(parent);
+    box->setScale(scaleX, scaleY);
+    box->setImageFolder(QLatin1String(SkinImages::kComboBox));
+    box->setFrameColor(QColor(201, 207, 214));
+    box->setGeometry(pixels);
+    return box;
+}
+
+// Selects a stored index; one outside the list selects nothing (setCurrentIndex would
+// ignore it and leave the first entry selected).
+inline void selectStoredIndex(CSkinComboBox* box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
 } // namespace WindowWidgets
