@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -717,9 +718,20 @@ void KSXMLFileWriter::writeFullEndElement(const char* namespaceURI, const char* 
     popElement();
 }
 
+namespace
+{
+std::atomic<bool> gChildBytesEnabled{true};
+} // namespace
+
+void KSXMLFileWriter::setChildBytesEnabled(bool enabled)
+{
+    gChildBytesEnabled.store(enabled, std::memory_order_relaxed);
+}
+
 char* KSXMLFileWriter::beginChildBytes(size_t length)
 {
-    if (elements_.empty() || length >= Stream::kCapacity) {
+    if (elements_.empty() || length >= Stream::kCapacity ||
+        !gChildBytesEnabled.load(std::memory_order_relaxed)) {
         return nullptr;
     }
     char* out = room(length + 1);

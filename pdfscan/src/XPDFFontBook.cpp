@@ -333,17 +333,27 @@ std::vector<XPDFFontBook::Family> XPDFFontBook::parseCatalogue(const char* bytes
     return parseCatalogueWithPlistReader(bytes, size);
 }
 
+namespace
+{
+// Reads a property list into `root` and returns its top-level dictionary; null when the
+// bytes are not a property list or its top level is something else.
+const Plist::dictionary_type* readRootDictionary(const char* bytes, size_t size, boost::any& root)
+{
+    try {
+        Plist::readPlist(bytes, size, root);
+    } catch (const Plist::Error&) {
+        return nullptr;
+    }
+    return boost::any_cast<Plist::dictionary_type>(&root);
+}
+} // namespace
+
 std::vector<XPDFFontBook::Family> XPDFFontBook::parseCatalogueWithPlistReader(const char* bytes,
                                                                               size_t size)
 {
     std::vector<Family> families;
     boost::any root;
-    try {
-        Plist::readPlist(bytes, size, root);
-    } catch (const Plist::Error&) {
-        return families;
-    }
-    const auto* rootDictionary = boost::any_cast<Plist::dictionary_type>(&root);
+    const Plist::dictionary_type* rootDictionary = readRootDictionary(bytes, size, root);
     if (!rootDictionary) {
         return families;
     }
@@ -381,12 +391,7 @@ std::vector<XPDFFontBook::Substitute> XPDFFontBook::parseSubstitutes(const char*
 {
     std::vector<Substitute> substitutes;
     boost::any root;
-    try {
-        Plist::readPlist(bytes, size, root);
-    } catch (const Plist::Error&) {
-        return substitutes;
-    }
-    const auto* rootDictionary = boost::any_cast<Plist::dictionary_type>(&root);
+    const Plist::dictionary_type* rootDictionary = readRootDictionary(bytes, size, root);
     if (!rootDictionary) {
         return substitutes;
     }

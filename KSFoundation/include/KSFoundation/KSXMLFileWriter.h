@@ -104,6 +104,10 @@ public:
     // buffer holds: the caller then writes through the element calls.
     char* beginChildBytes(size_t length);
     void endChildBytes(const char* end);
+    // Whether beginChildBytes hands out room, in every writer of the process (it does
+    // unless switched off). Tests switch it off to write the same parts through the element
+    // calls alone and compare.
+    static void setChildBytesEnabled(bool enabled);
     // Ends every open element as writeEndElement does and closes the file. Returns isOK().
     bool writeEndDocument();
 
