@@ -134,22 +134,14 @@ KSExcelAIOSWriter::~KSExcelAIOSWriter()
     mergedCells_->release();
 }
 
-int32_t KSExcelAIOSWriter::highestRowNumber() const
+void KSExcelAIOSWriter::noteRow(const KSExcelRow* row)
 {
-    int32_t highest = 0;
-    for (KSExcelRow* row : elementsOf<KSExcelRow>(rows_)) {
-        highest = std::max(highest, row->number());
-    }
-    return highest;
+    highestRow_ = std::max(highestRow_, row->number());
 }
 
-int32_t KSExcelAIOSWriter::highestColumnNumber() const
+void KSExcelAIOSWriter::noteColumn(const KSExcelColumn* column)
 {
-    int32_t highest = 0;
-    for (KSExcelColumn* column : elementsOf<KSExcelColumn>(columns_)) {
-        highest = std::max(highest, column->number());
-    }
-    return highest;
+    highestColumn_ = std::max(highestColumn_, column->number());
 }
 
 bool KSExcelAIOSWriter::addPageByRow(KSExcelPage* page, std::string* error)
@@ -159,7 +151,7 @@ bool KSExcelAIOSWriter::addPageByRow(KSExcelPage* page, std::string* error)
     }
     // The highest row number held, not the number of rows: earlier pages may skip numbers,
     // and a count would then give this page numbers they already use.
-    int32_t offset = highestRowNumber();
+    int32_t offset = highestRow_;
     std::vector<KSExcelRow*> pageRows = sortedByNumber<KSExcelRow>(page->rows());
     std::vector<KSExcelPoint*> points = distinctRangePoints(page);
     int32_t pageHighest = pageRows.empty() ? 0 : pageRows.back()->number();
@@ -182,6 +174,7 @@ bool KSExcelAIOSWriter::addPageByRow(KSExcelPage* page, std::string* error)
             held->setFrame(frame);
         } else {
             insertAt(columns_, column, index);
+            noteColumn(column);
         }
     }
 
@@ -191,6 +184,7 @@ bool KSExcelAIOSWriter::addPageByRow(KSExcelPage* page, std::string* error)
             row->propagateNumber();
         }
         rows_->addObject(row);
+        noteRow(row);
     }
 
     for (KSExcelPoint* point : points) {
@@ -205,7 +199,7 @@ bool KSExcelAIOSWriter::addPageByColumn(KSExcelPage* page, std::string* error)
     if (!page) {
         return true;
     }
-    int32_t offset = highestColumnNumber();
+    int32_t offset = highestColumn_;
     std::vector<KSExcelColumn*> pageColumns = sortedByNumber<KSExcelColumn>(page->columns());
     std::vector<KSExcelStringItem*> items = distinctStringItems(page);
     std::vector<KSExcelPoint*> points = distinctRangePoints(page);
@@ -225,6 +219,7 @@ bool KSExcelAIOSWriter::addPageByColumn(KSExcelPage* page, std::string* error)
     for (KSExcelColumn* column : pageColumns) {
         column->setNumber(column->number() + offset);
         columns_->addObject(column);
+        noteColumn(column);
     }
     // Shifted once per item, whether a column lists its cell or only a row does.
     for (KSExcelStringItem* item : items) {
@@ -242,6 +237,7 @@ bool KSExcelAIOSWriter::addPageByColumn(KSExcelPage* page, std::string* error)
             held->cells()->addObjectsFromArray(row->cells());
         } else {
             insertAt(rows_, row, index);
+            noteRow(row);
         }
     }
 

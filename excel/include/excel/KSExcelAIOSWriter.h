@@ -18,7 +18,9 @@
 #include "KSFoundation/KSObject.h"
 
 class KSArray;
+class KSExcelColumn;
 class KSExcelPage;
+class KSExcelRow;
 class KSString;
 
 class KSExcelAIOSWriter : public KSObject
@@ -69,11 +71,16 @@ public:
     const char* staticClassName() const override { return "KSExcelAIOSWriter"; }
 
 private:
-    int32_t highestRowNumber() const;
-    int32_t highestColumnNumber() const;
+    // Notes the numbers of rows and columns as they join the sheet.
+    void noteRow(const KSExcelRow* row);
+    void noteColumn(const KSExcelColumn* column);
 
     KSString* sheetPath_ = nullptr;
     KSArray* columns_ = nullptr;
     KSArray* rows_ = nullptr;
     KSArray* mergedCells_ = nullptr;
+    // The highest row and column numbers held, kept as they join: a document of a thousand
+    // pages would otherwise walk every row held for each page it adds.
+    int32_t highestRow_ = 0;
+    int32_t highestColumn_ = 0;
 };
