@@ -21,6 +21,9 @@
 #include "excel/KSExcelStyleNumFmt.h"
 #include "excel/KSWorksheetWriter.h"
 
+#include "KSExcelFontIndex.h"
+#include "KSExcelXfIndex.h"
+
 namespace
 {
 // Light text would vanish on the sheet's white background: darken it by this amount.
@@ -94,7 +97,8 @@ int32_t countOf(const KSArray* list, std::mutex& lock)
 KSExcelStyle::KSExcelStyle()
     : numFmts_(new KSArray()), fonts_(new KSArray()), fills_(new KSArray()),
       borders_(new KSArray()), cellStyleXfs_(new KSArray()), cellXfs_(new KSArray()),
-      cellStyles_(new KSArray())
+      cellStyles_(new KSArray()), fontIndex_(std::make_unique<KSExcelFontIndex>()),
+      xfIndex_(std::make_unique<KSExcelXfIndex>())
 {
     fonts_->addObject(ksMake<KSExcelStyleFont>().get());
     // The first two fills are reserved by the file format: "none" and "gray125".
@@ -160,10 +164,9 @@ int32_t KSExcelStyle::fontIndexFor(KSExcelStyleFont* font)
         return -1;
     }
     std::lock_guard<std::mutex> guard(fontLock_);
-    for (int32_t i = 0; i < fonts_->count(); ++i) {
-        if (fonts_->objectAtIndexAs<KSExcelStyleFont>(i)->matches(font)) {
-            return i;
-        }
+    const int32_t found = fontIndex_->firstMatch(fonts_, font);
+    if (found >= 0) {
+        return found;
     }
     fonts_->addObject(font);
     return fonts_->count() - 1;
@@ -173,12 +176,9 @@ int32_t KSExcelStyle::xfIndexFor(int32_t numFmtId, int32_t fontId, int32_t fillI
                                  const KSExcelStyleAlignment& alignment)
 {
     std::lock_guard<std::mutex> guard(xfLock_);
-    for (int32_t i = 0; i < cellXfs_->count(); ++i) {
-        auto* xf = cellXfs_->objectAtIndexAs<KSExcelStyleXf>(i);
-        if (xf->numFmtId == numFmtId && xf->fontId == fontId && xf->fillId == fillId &&
-            xf->alignment.isEqual(alignment)) {
-            return i;
-        }
+    const int32_t found = xfIndex_->firstMatch(cellXfs_, numFmtId, fontId, fillId, alignment);
+    if (found >= 0) {
+        return found;
     }
     auto xf = ksMake<KSExcelStyleXf>();
     xf->numFmtId = numFmtId;
@@ -225,10 +225,9 @@ int32_t KSExcelStyle::fontIndexForRun(KSExcelRunText* run)
     // Compared as the font that would be registered, without making it on the heap first.
     KSExcelStyleFont probe(fontName, size, bold, italic, &color);
     std::lock_guard<std::mutex> guard(fontLock_);
-    for (int32_t i = 0; i < fonts_->count(); ++i) {
-        if (fonts_->objectAtIndexAs<KSExcelStyleFont>(i)->matches(&probe)) {
-            return i;
-        }
+    const int32_t found = fontIndex_->firstMatch(fonts_, &probe);
+    if (found >= 0) {
+        return found;
     }
     // The font keeps a colour of its own: the run's may still change after registration.
     fonts_->addObject(

@@ -2,6 +2,8 @@
 // and indices that agree when several threads ask at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "excel/KSExcelStyleFill.h"
 #include "excel/KSExcelStyleFont.h"
 #include "excel/KSExcelStyleNumFmt.h"
+#include "excel/KSExcelStyleXf.h"
 
 namespace
 {
@@ -222,6 +225,76 @@ TEST_F(KSExcelStyleTest, EntriesAreDeduplicatedAndWrittenInOrder)
 
 // Workers assembling pages at the same time ask for the same fonts, formats and number
 // formats in different orders: every entry is stored once and both see the same indices.
+TEST_F(KSExcelStyleTest, ManyFontsAndFormatsAreFoundAsAWalkThroughTheListWouldFindThem)
+{
+    // Thousands of fonts a few tolerances apart (a document of many text colours): each
+    // request must get the first font of the list that matches, and the first equal cell
+    // format, as a walk from the start finds them, also once the lists are long enough to
+    // be searched through their indexes.
+    auto style = ksMake<KSExcelStyle>();
+    std::vector<KSRef<KSExcelStyleFont>> list = {
+        KSRef<KSExcelStyleFont>::retain(style->fontAtIndex(0))};
+    std::vector<KSRef<KSExcelStyleXf>> formats = {
+        KSRef<KSExcelStyleXf>::retain(style->xfAtIndex(0))};
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    const float oddReds[] = {std::nanf(""), INFINITY, -INFINITY, 1e30f};
+    for (int i = 0; i < 4000; ++i) {
+        // Steps of 0.004 in colour and 0.04 in size: neighbours match, and so do neighbours
+        // of neighbours, so the first match is not always the nearest font.
+        float red = float(next(300)) * 0.004f;
+        if (next(50) == 0) {
+            red = oddReds[next(4)];
+        }
+        const double size = 9.0 + next(8) * 0.04;
+        const char* name = next(3) == 0 ? "Times" : "Arial";
+        auto font = ksMake<KSExcelStyleFont>(
+            name, size, next(4) == 0, next(5) == 0,
+            ksMake<KSColor>(red, float(next(3)) * 0.006f, 0.0f, 1.0f).get());
+        int32_t expected = -1;
+        for (size_t k = 0; k < list.size() && expected < 0; ++k) {
+            if (list[k]->matches(font.get())) {
+                expected = int32_t(k);
+            }
+        }
+        if (expected < 0) {
+            expected = int32_t(list.size());
+            list.push_back(font);
+        }
+        ASSERT_EQ(style->fontIndexFor(font.get()), expected) << "request " << i;
+
+        // A cell format for it, as every cell of such a document asks.
+        KSExcelStyleAlignment alignment;
+        alignment.horizontal = next(3) == 0 ? "right" : "left";
+        alignment.wrap = next(7) == 0;
+        const int32_t numFmtId = next(4) == 0 ? 0 : 49;
+        int32_t expectedXf = -1;
+        for (size_t k = 0; k < formats.size() && expectedXf < 0; ++k) {
+            const KSExcelStyleXf* xf = formats[k].get();
+            if (xf->numFmtId == numFmtId && xf->fontId == expected && xf->fillId == 0 &&
+                xf->alignment.isEqual(alignment)) {
+                expectedXf = int32_t(k);
+            }
+        }
+        if (expectedXf < 0) {
+            expectedXf = int32_t(formats.size());
+            auto xf = ksMake<KSExcelStyleXf>();
+            xf->numFmtId = numFmtId;
+            xf->fontId = expected;
+            xf->alignment = alignment;
+            formats.push_back(xf);
+        }
+        ASSERT_EQ(style->xfIndexFor(numFmtId, expected, 0, alignment), expectedXf)
+            << "request " << i;
+    }
+    EXPECT_EQ(style->fontCount(), int32_t(list.size()));
+    EXPECT_EQ(style->xfCount(), int32_t(formats.size()));
+    EXPECT_GT(list.size(), 500u);
+}
+
 TEST_F(KSExcelStyleTest, ThreadsAskingForTheSameEntriesGetTheSameIndices)
 {
     auto style = ksMake<KSExcelStyle>();

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "KSFoundation/KSObject.h"
@@ -33,6 +34,8 @@ class KSExcelStringItem;
 class KSExcelStyleBorder;
 class KSExcelStyleFill;
 class KSExcelStyleFont;
+class KSExcelFontIndex;
+class KSExcelXfIndex;
 class KSExcelStyleNumFmt;
 class KSString;
 
@@ -112,6 +115,10 @@ private:
     KSArray* cellStyles_ = nullptr;
     mutable std::mutex numFmtLock_;
     mutable std::mutex fontLock_;
+    // Finds the first matching font without walking the whole list (under fontLock_).
+    std::unique_ptr<KSExcelFontIndex> fontIndex_;
     mutable std::mutex fillLock_;
     mutable std::mutex xfLock_;
+    // Finds the first equal cell format without walking the whole list (under xfLock_).
+    std::unique_ptr<KSExcelXfIndex> xfIndex_;
 };
