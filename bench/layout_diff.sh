@@ -16,6 +16,8 @@ after="$(cd "$2" && pwd)"
 pages="${3:-3000}"
 seed="${4:-1}"
 work="$(mktemp -d)"
+# shellcheck source=bench/compare_dumps.sh
+source "$here/bench/compare_dumps.sh"
 trap 'rm -rf "$work"' EXIT
 
 for side in before after; do
@@ -28,10 +30,4 @@ for side in before after; do
 done
 "$work/dump-before" "$pages" "$seed" >"$work/before.out"
 "$work/dump-after" "$pages" "$seed" >"$work/after.out"
-if cmp -s "$work/before.out" "$work/after.out"; then
-    echo "$pages pages: no difference"
-    exit 0
-fi
-echo "$pages pages: $(diff "$work/before.out" "$work/after.out" | grep -c '^<') lines differ"
-diff "$work/before.out" "$work/after.out" | head -20 | cut -c1-400
-exit 1
+report_dump_difference "$pages pages" "$work/before.out" "$work/after.out"

@@ -16,6 +16,8 @@ after="$(cd "$2" && pwd)"
 count="${3:-100000}"
 seed="${4:-1}"
 work="$(mktemp -d)"
+# shellcheck source=bench/compare_dumps.sh
+source "$here/bench/compare_dumps.sh"
 trap 'rm -rf "$work"' EXIT
 
 for side in before after; do
@@ -27,10 +29,4 @@ done
 /usr/bin/python3 "$here/bench/number_texts.py" "$count" "$seed" >"$work/texts"
 "$work/dump-before" <"$work/texts" >"$work/before.out"
 "$work/dump-after" <"$work/texts" >"$work/after.out"
-if cmp -s "$work/before.out" "$work/after.out"; then
-    echo "$count texts: no difference"
-    exit 0
-fi
-echo "$count texts: $(diff "$work/before.out" "$work/after.out" | grep -c '^<') lines differ"
-diff "$work/before.out" "$work/after.out" | head -20 | cut -c1-400
-exit 1
+report_dump_difference "$count texts" "$work/before.out" "$work/after.out"

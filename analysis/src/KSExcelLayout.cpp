@@ -395,6 +395,16 @@ void KSExcelLayout::removeDuplicateRuns(KSExcelPage* page)
             last = other;
         }
     };
+    // A run not yet in a group, with a finite position, starts a group of its own; runs
+    // without one never match another.
+    auto startsGroup = [&](size_t position) {
+        const KSCTMInfo& box = runs[position]->ctmInfo();
+        if (grouped[position] || !std::isfinite(box.left) || !std::isfinite(box.baseline)) {
+            return false;
+        }
+        grouped[position] = true;
+        return true;
+    };
     auto findCopies = [&](const std::vector<size_t>& positions) {
         if (positions.size() < 2) {
             return;
@@ -404,12 +414,9 @@ void KSExcelLayout::removeDuplicateRuns(KSExcelPage* page)
             // groupCopies rejects runs without a finite position, as the grid leaves them out.
             for (size_t i = 0; i < positions.size(); ++i) {
                 const size_t position = positions[i];
-                const KSCTMInfo& firstBox = runs[position]->ctmInfo();
-                if (grouped[position] || !std::isfinite(firstBox.left) ||
-                    !std::isfinite(firstBox.baseline)) {
+                if (!startsGroup(position)) {
                     continue;
                 }
-                grouped[position] = true;
                 candidates.clear();
                 for (size_t j = i + 1; j < positions.size(); ++j) {
                     if (!grouped[positions[j]]) {
@@ -432,12 +439,10 @@ void KSExcelLayout::removeDuplicateRuns(KSExcelPage* page)
             }
         }
         for (size_t position : positions) {
-            const KSCTMInfo& firstBox = runs[position]->ctmInfo();
-            if (grouped[position] || !std::isfinite(firstBox.left) ||
-                !std::isfinite(firstBox.baseline)) {
+            if (!startsGroup(position)) {
                 continue;
             }
-            grouped[position] = true;
+            const KSCTMInfo& firstBox = runs[position]->ctmInfo();
             // One cell of margin on every side keeps rounding at the cell edges harmless:
             // the exact test decides.
             candidates.clear();

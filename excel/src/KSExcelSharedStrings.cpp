@@ -344,10 +344,10 @@ private:
         if (sized.ec != std::errc()) {
             return;
         }
-        std::string& out = buffer_;
-        out.resize(8 * (levels + 3) + sizeof size + escapedRoom(sizeof color_) +
-                   escapedRoom(nameLength) + 100 + kCopySlack);
-        char* end = out.data();
+        bytes_.resize(8 * (levels + 3) + sizeof size + escapedRoom(sizeof color_) +
+                      escapedRoom(nameLength) + 100 + kCopySlack);
+        char* const start = bytes_.data();
+        char* end = start;
         end = putNewlineAndIndent(end, levels + 1);
         end = putLiteral(end, "<rPr>");
         end = putNewlineAndIndent(end, levels + 2);
@@ -372,7 +372,7 @@ private:
         }
         end = putNewlineAndIndent(end, levels + 1);
         end = putLiteral(end, "</rPr>");
-        bytes_.assign(out.data(), size_t(end - out.data()));
+        bytes_.resize(size_t(end - start));
 
         valid_ = true;
         sizeBits_ = sizeBits;
@@ -391,7 +391,6 @@ private:
     char color_[8] = {};
     std::string fontName_;
     std::string bytes_;
-    std::string buffer_;
 };
 
 // The run as bytes, as the element calls write it:
