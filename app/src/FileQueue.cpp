@@ -324,12 +324,18 @@ bool FileQueue::removeItem(int32_t row)
         return false;
     }
     eraseAt(static_cast<size_t>(row));
-    notifyItems();
+    // The selection is valid again before anyone hears of the change: a listener (or a
+    // widget taking the focus meanwhile) reads it.
+    const int32_t selectedBefore = selectedRow_;
     if (selectedRow_ == row) {
         // The item that moved up into the row, or the new last one.
-        setSelectedRow(std::min(row, count() - 1));
+        selectedRow_ = std::min(row, count() - 1);
     } else if (selectedRow_ > row) {
-        setSelectedRow(selectedRow_ - 1);
+        selectedRow_ -= 1;
+    }
+    notifyItems();
+    if (selectedBefore >= row) {
+        setSelectedRow(selectedRow_);
     }
     if (items_.empty() && listener_) {
         listener_->queueEmptied();
@@ -348,6 +354,7 @@ int32_t FileQueue::cleanAll()
             ++i;
         }
     }
+    selectedRow_ = count() - 1;
     if (removed > 0) {
         notifyItems();
     }

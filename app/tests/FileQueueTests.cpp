@@ -262,6 +262,15 @@ TEST_F(FileQueueTest, RemovingMovesTheSelectionAndRefusesItemsWhoseJobRuns)
     EXPECT_EQ(queue_.selectedRow(), -1);
     EXPECT_EQ(listener_.emptied, 1);
     EXPECT_EQ(ui_.beeps.size(), 3u);
+
+    // Removing the last selected item, alone or with the rest.
+    addCopies({"k.pdf"});
+    queue_.setSelectedRow(0);
+    EXPECT_TRUE(queue_.removeItem(0));
+    addCopies({"l.pdf", "m.pdf"});
+    queue_.setSelectedRow(1);
+    EXPECT_EQ(queue_.cleanAll(), 2);
+    EXPECT_EQ(listener_.invalidSelections, 0);
 }
 
 TEST_F(FileQueueTest, PageRangeIsTrimmedAndFormatsSkipItemsBeingConverted)

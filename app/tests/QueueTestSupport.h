@@ -224,9 +224,27 @@ public:
             onItemChanged(item);
         }
     }
-    void selectionChanged(int32_t row, bool focus) override { selections.emplace_back(row, focus); }
+    // Every time the list or the selection changes, the selected row must name an item (or
+    // be -1): the window reads the item as soon as it hears of the change.
+    int invalidSelections = 0;
+    void checkSelection()
+    {
+        if (queue && (queue->selectedRow() < -1 || queue->selectedRow() >= queue->count())) {
+            ++invalidSelections;
+        }
+    }
+    void itemsChanged() override { checkSelection(); }
+    void selectionChanged(int32_t row, bool focus) override
+    {
+        selections.emplace_back(row, focus);
+        checkSelection();
+    }
     void customPageRangeReset() override { ++rangeResets; }
-    void queueEmptied() override { ++emptied; }
+    void queueEmptied() override
+    {
+        ++emptied;
+        checkSelection();
+    }
     void convertButtonChanged(ConvertButtonState state) override { buttons.push_back(state); }
     void chooseOutputFolder() override { ++folderPickers; }
     void closePending() override { ++closesPending; }

@@ -133,6 +133,7 @@ int32_t XPDFScanner::scanPageAtIndex(Page* page, int32_t pageIndex, bool skipGra
     }
 
     flushPendingFill();
+    m_->actualText = xpdfscan::PendingActualText();
     m_->glyphText.reset();
     m_->lastFont = nullptr;
     m_->lastFontInfo = nullptr;
@@ -424,47 +425,110 @@ void XPDFScanner::drawChar(GfxState* state, double, double, double, double, doub
     double extra = state->getCharSpace() + (isSpaceByte ? state->getWordSpace() : 0.0);
     double dx;
     double dy;
+    double ownWidth;
     if (font->getWMode() == 0) {
+        ownWidth = w0 * fontSize * state->getHorizScaling();
         dx = (w0 * fontSize + extra) * state->getHorizScaling();
         dy = w1 * fontSize;
     } else {
-        dx = w0 * fontSize;
+        ownWidth = w0 * fontSize;
+        dx = ownWidth;
         dy = w1 * fontSize + extra;
     }
-    if (!isCancelled() && m_->softMaskDepth == 0) {
+    xpdfscan::PendingActualText& replaced = m_->actualText;
+    if (replaced.depth > 0) {
+        // Enclosed by replacement text: the glyph only moves the pen.
+        if (!replaced.sawGlyph) {
+            replaced.sawGlyph = true;
+            // A copy with its own path: one that shares the path would free it twice.
+            replaced.stateCopy.reset(state->copy(true));
+            m_->glyphWidth = 0;
+            fillEvent(replaced.stateCopy.get(), &replaced.event);
+            replaced.formName = m_->current.formName;
+            replaced.event.formName = replaced.formName.c_str();
+            replaced.startX = m_->current.lineX;
+            replaced.startY = m_->current.lineY;
+        }
+        replaced.extentEnd = m_->current.lineX + ownWidth;
+    } else if (!isCancelled() && m_->softMaskDepth == 0) {
+        m_->glyphWidth = ownWidth;
         xpdf_callBack_didScanText(state, codePoints, count, dx, dy);
+        m_->glyphWidth = 0;
     }
     m_->current.lineX += dx;
     m_->current.lineY += dy;
 }
 
-void XPDFScanner::beginActualText(GfxState* state, const GooString* text)
+void XPDFScanner::beginActualText(GfxState*, const GooString* text)
 {
     flushPendingFill();
-    if (!text || isCancelled() || m_->softMaskDepth > 0 || !state->getFont()) {
+    xpdfscan::PendingActualText& replaced = m_->actualText;
+    if (replaced.depth++ > 0) {
+        return;
+    }
+    replaced.codePoints.clear();
+    replaced.sawGlyph = false;
+    replaced.stateCopy.reset();
+    if (!text) {
         return;
     }
     const std::string& s = text->toStr();
-    std::vector<uint32_t> codePoints;
     auto byteAt = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
     if (s.size() >= 2 && byteAt(0) == 254 && byteAt(1) == 255) {
+        // UTF-16BE, surrogate pairs joined.
         for (size_t i = 2; i + 1 < s.size(); i += 2) {
-            codePoints.push_back((static_cast<uint32_t>(byteAt(i)) << 8) | byteAt(i + 1));
+            uint32_t unit = (static_cast<uint32_t>(byteAt(i)) << 8) | byteAt(i + 1);
+            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < s.size()) {
+                const uint32_t low = (static_cast<uint32_t>(byteAt(i + 2)) << 8) | byteAt(i + 3);
+                if (low >= 0xDC00 && low < 0xE000) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    i += 2;
+                }
+            }
+            replaced.codePoints.push_back(unit);
         }
     } else {
         for (size_t i = 0; i < s.size(); ++i) {
-            codePoints.push_back(pdfDocEncoding[byteAt(i)]);
+            replaced.codePoints.push_back(pdfDocEncoding[byteAt(i)]);
         }
     }
-    // Delivered at once, with a nominal advance; the glyphs of the span follow as usual.
-    xpdf_callBack_didScanText(state, codePoints.data(), static_cast<int32_t>(codePoints.size()),
-                              1.0, 0.0);
+}
+
+void XPDFScanner::endActualText(GfxState*)
+{
+    flushPendingFill();
+    xpdfscan::PendingActualText& replaced = m_->actualText;
+    if (replaced.depth == 0 || --replaced.depth > 0) {
+        return;
+    }
+    if (replaced.sawGlyph && !isCancelled() && m_->softMaskDepth == 0) {
+        // The text stands where its first glyph stood and reaches as far as its glyphs.
+        replaced.event.glyphWidth = replaced.extentEnd - replaced.startX;
+        const double dx = m_->current.lineX - replaced.startX;
+        const double dy = m_->current.lineY - replaced.startY;
+        deliverText(replaced.event, replaced.codePoints.data(),
+                    static_cast<int32_t>(replaced.codePoints.size()), dx, dy, true);
+    }
+    replaced.sawGlyph = false;
+    replaced.stateCopy.reset();
+    replaced.codePoints.clear();
 }
 
 void XPDFScanner::xpdf_callBack_didScanText(GfxState* state, const uint32_t* codePoints,
                                             int32_t count, double dx, double dy)
 {
-    if (m_->current.formOpacity < 0.01f) {
+    if (m_->current.formOpacity < 0.01f || !delegate_) {
+        return;
+    }
+    XPDFTextEvent event;
+    fillEvent(state, &event);
+    deliverText(event, codePoints, count, dx, dy, false);
+}
+
+void XPDFScanner::deliverText(const XPDFTextEvent& event, const uint32_t* codePoints,
+                              int32_t count, double dx, double dy, bool replacement)
+{
+    if (event.formOpacity < 0.01f) {
         return;
     }
     // Only the first 17 code points can matter: more never fit in the 16-byte buffer...
@@ -485,8 +549,17 @@ void XPDFScanner::xpdf_callBack_didScanText(GfxState* state, const uint32_t* cod
     if (dx <= 0 && dy <= 0) {
         return;
     }
-    char buffer[17] = {0};
-    int32_t written = XPDFUTF162UTF8(points, count, buffer, 16);
+    // A glyph's text fits in 16 bytes; replacement text may be a whole word or more.
+    char local16[17] = {0};
+    std::vector<char> longer;
+    char* buffer = local16;
+    int32_t capacity = 16;
+    if (replacement && count > 4) {
+        capacity = 4 * count;
+        longer.assign(static_cast<size_t>(capacity) + 1, '\0');
+        buffer = longer.data();
+    }
+    int32_t written = XPDFUTF162UTF8(points, count, buffer, capacity);
     if (written <= 0) {
         return;
     }
@@ -504,8 +577,6 @@ void XPDFScanner::xpdf_callBack_didScanText(GfxState* state, const uint32_t* cod
         m_->glyphText = KSRef<KSString>::adopt(new KSString(buffer, length));
         text = m_->glyphText.get();
     }
-    XPDFTextEvent event;
-    fillEvent(state, &event);
     delegate_->didScanText(this, &event, text, static_cast<float>(dx), static_cast<float>(dy));
 }
 
@@ -521,6 +592,7 @@ void XPDFScanner::fillEvent(GfxState* state, XPDFTextEvent* event)
     event->horizScaling = state->getHorizScaling();
     event->leading = state->getLeading();
     event->rise = state->getRise();
+    event->glyphWidth = m_->glyphWidth;
     event->render = state->getRender();
     event->fillOpacity = state->getFillOpacity();
     event->strokeOpacity = state->getStrokeOpacity();

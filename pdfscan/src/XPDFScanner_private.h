@@ -133,6 +133,23 @@ struct PendingPaint
     XPDFTextEvent event{};
     std::string formName;
 };
+// Replacement text (/ActualText) being collected: the glyphs it encloses are not
+// delivered; the text is, once, at the first of them and as wide as all of them.
+struct PendingActualText
+{
+    // Spans inside a span are part of the outer one.
+    int32_t depth = 0;
+    std::vector<uint32_t> codePoints;
+    bool sawGlyph = false;
+    // The state at the first enclosed glyph, kept for the event.
+    std::unique_ptr<GfxState> stateCopy;
+    XPDFTextEvent event{};
+    std::string formName;
+    // Pen at the first enclosed glyph, and the end of the last glyph's own extent.
+    double startX = 0;
+    double startY = 0;
+    double extentEnd = 0;
+};
 } // namespace xpdfscan
 
 struct XPDFScanner::Members
@@ -170,6 +187,9 @@ struct XPDFScanner::Members
     // A plain fill waiting for the stroke of the same operator (B, b, B*, b*): the core
     // reports the two halves one after the other.
     xpdfscan::PendingPaint pendingFill;
+    xpdfscan::PendingActualText actualText;
+    // Own width of the glyph being delivered (XPDFTextEvent::glyphWidth).
+    double glyphWidth = 0;
     // Size of the saved-state stack when the interpreter began painting a pattern inside a
     // path (-1 when not): its clip tells what the pattern paints, its own fills are not
     // page content.

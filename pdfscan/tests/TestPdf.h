@@ -106,6 +106,7 @@ struct Glyph
     std::string text;
     float dx;
     float dy;
+    double width; // the glyph's own width (XPDFTextEvent::glyphWidth)
     double x;
     double y;
     double lineX;
@@ -157,6 +158,7 @@ public:
         g.text = text->length() > 0 ? std::string(text->cString(), text->length()) : "";
         g.dx = dx;
         g.dy = dy;
+        g.width = e->glyphWidth;
         const double* t = e->textMatrix;
         double tx = e->lineX * t[0] + e->lineY * t[2] + t[4];
         double ty = e->lineX * t[1] + e->lineY * t[3] + t[5];

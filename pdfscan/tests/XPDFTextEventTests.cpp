@@ -202,6 +202,18 @@ TEST(XPDFTextEventTest, PositionModelFollowsTheTextOperators)
     }
 }
 
+TEST(XPDFTextEventTest, AGlyphsWidthLeavesOutSpacingAndKerning)
+{
+    // Tz scales the width; Tc, Tw and TJ numbers move the pen only.
+    auto glyphs = scanContent("BT /F1 10 Tf 2 Tc 3 Tw 50 Tz 100 600 Td [(A B) -400 (C)] TJ ET");
+    ASSERT_EQ(glyphs.size(), 4u);
+    for (const auto& glyph : glyphs) {
+        EXPECT_DOUBLE_EQ(glyph.width, 2.5) << glyph.text;
+    }
+    EXPECT_FLOAT_EQ(glyphs[1].dx, 5);
+    EXPECT_DOUBLE_EQ(glyphs[3].x, 108.5 + 3.5 + 2);
+}
+
 TEST(XPDFTextEventTest, StateFieldsTravelWithTheGlyph)
 {
     auto glyphs = scanContent("BT /F1 12 Tf 72 700 Td 80 Tz 3 Tr 1 0 0 rg (A) Tj ET");
@@ -370,31 +382,45 @@ TEST(XPDFTextEventTest, TextsTheDelegateKeepsStayUnchanged)
     EXPECT_EQ(keeper.kept[2]->stdString(), "E");
 }
 
-TEST(XPDFTextEventTest, ActualTextArrivesBeforeTheSpanGlyphs)
+TEST(XPDFTextEventTest, ActualTextReplacesTheGlyphsItEnclosesOnce)
 {
     struct Case
     {
         const char* what;
-        const char* actualText;
-        std::vector<const char*> texts;
+        const char* content;
+        std::vector<ExpectedGlyph> glyphs;
+        double firstWidth;
     };
+    // Glyphs advance 5 at size 10; "Tc 1" adds 1 to each advance but not to the width.
     const std::vector<Case> cases = {
-        {"PDFDocEncoding", "(Total)", {"Total", "T"}},
-        {"UTF-16BE", "<FEFF00C400E4>", {"\xC3\x84\xC3\xA4", "T"}},
-        {"more than 16 bytes is dropped", "(Twenty characters!!)", {"T"}},
+        {"PDFDocEncoding, one glyph", "/Span << /ActualText (fi) >> BDC (X) Tj EMC (Y) Tj",
+         {{"fi", 72, 700, 5}, {"Y", 77, 700, 5}},
+         5},
+        {"UTF-16BE over a spaced word",
+         "1 Tc /Span << /ActualText <FEFF00C400E4> >> BDC (AB) Tj EMC (C) Tj",
+         {{"\xC3\x84\xC3\xA4", 72, 700, 12}, {"C", 84, 700, 6}},
+         11},
+        {"longer than one glyph holds",
+         "/Span << /ActualText (Twenty characters!!) >> BDC (T) Tj EMC",
+         {{"Twenty characters!!", 72, 700, 5}},
+         5},
+        {"a span inside a span is part of it",
+         "/Span << /ActualText (ab) >> BDC (A) Tj /Span << /ActualText (z) >> BDC (B) Tj EMC "
+         "EMC",
+         {{"ab", 72, 700, 10}},
+         10},
+        {"an empty text hides its glyphs", "/Span << /ActualText () >> BDC (-) Tj EMC (D) Tj",
+         {{"D", 77, 700, 5}},
+         5},
+        {"a span without glyphs gives nothing", "/Span << /ActualText (x) >> BDC EMC (E) Tj",
+         {{"E", 72, 700, 5}},
+         5},
     };
     for (const Case& c : cases) {
-        auto glyphs = scanContent(std::string("BT /F1 10 Tf 72 700 Td /Span << /ActualText ") +
-                                  c.actualText + " >> BDC (T) Tj EMC ET");
-        ASSERT_EQ(glyphs.size(), c.texts.size()) << c.what;
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            EXPECT_EQ(glyphs[i].text, c.texts[i]) << c.what;
-        }
-        if (c.texts.size() == 2) {
-            EXPECT_EQ(glyphs[0].dx, 1.0f) << c.what;
-            EXPECT_EQ(glyphs[0].dy, 0.0f) << c.what;
-            // The actual text does not move the pen.
-            EXPECT_DOUBLE_EQ(glyphs[1].x, 72) << c.what;
+        auto glyphs = scanContent(std::string("BT /F1 10 Tf 72 700 Td ") + c.content + " ET");
+        expectGlyphs(glyphs, c.glyphs, c.what);
+        if (!glyphs.empty()) {
+            EXPECT_DOUBLE_EQ(glyphs[0].width, c.firstWidth) << c.what;
         }
     }
 }

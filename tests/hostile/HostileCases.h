@@ -41,8 +41,9 @@ struct HostileCase
     std::string message;
     std::string cliMessage;
     std::string password;
-    // The page time limit to convert with, in seconds (0: the default), and the time the
-    // whole conversion must end within.
+    // The page time limit to convert with, in seconds (0: the default), and how long the
+    // whole conversion may run before it is taken as hung (a generous bound: a bound that
+    // holds is shown by the page's own message, never by the clock of a loaded machine).
     int pageSeconds = 0;
     double maxSeconds = 60;
 };

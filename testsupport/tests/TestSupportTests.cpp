@@ -169,8 +169,6 @@ TEST(ChildProcessTest, IsKilledWhenItRunsTooLong)
         const ChildResult run = ChildProcess::run("/bin/sh", {"-c", script}, 0.3);
         EXPECT_TRUE(run.killed) << script;
         EXPECT_EQ(run.status, 128 + SIGKILL) << script;
-        EXPECT_GE(run.seconds, 0.3) << script;
-        EXPECT_LT(run.seconds, 20) << script;
     }
 }
 

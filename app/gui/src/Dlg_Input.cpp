@@ -66,10 +66,7 @@ Dlg_Input::Dlg_Input(const PasswordRequest& request, PasswordChecker check, qrea
     m_growTimer->setInterval(20);
     connect(m_growTimer, &QTimer::timeout, this, &Dlg_Input::grow);
     m_growTimer->start();
-    m_finishTimer = new QTimer(this);
-    m_finishTimer->setInterval(100);
-    connect(m_finishTimer, &QTimer::timeout, this, &Dlg_Input::updateFinish);
-    m_finishTimer->start();
+    connect(m_edit, &QLineEdit::textChanged, this, &Dlg_Input::updateFinish);
 }
 
 Dlg_Input::~Dlg_Input()
@@ -144,7 +141,6 @@ void Dlg_Input::reject()
 void Dlg_Input::end(int result)
 {
     m_growTimer->stop();
-    m_finishTimer->stop();
     m_edit->clear();
     QDialog::done(result);
 }

@@ -340,6 +340,24 @@ private slots:
         window.statusBar()->cleanAllButton()->click();
         QVERIFY(window.isEmptyViewShown());
         QVERIFY(!window.statusBar()->convertButton()->isEnabled());
+
+        // With the focus in the list, as after a click on a row: the list goes and the
+        // focus moves on (to the panel's range edit) while the queue empties.
+        for (bool cleanAll : {true, false}) {
+            window.addPaths({fixture("three-pages.pdf")});
+            window.activateWindow();
+            QApplication::setActiveWindow(&window);
+            window.selectRow(0);
+            window.fileList()->setFocus();
+            QTRY_VERIFY(window.fileList()->hasFocus());
+            if (cleanAll) {
+                window.cleanAll();
+            } else {
+                window.removeSelected();
+            }
+            QVERIFY(window.isEmptyViewShown());
+            QCOMPARE(window.queue().count(), 0);
+        }
     }
 
     void theListOpensFilesAndShowsThemInTheirFolders()
@@ -659,12 +677,11 @@ private slots:
         QVERIFY(prompt.passwordEdit()->isVisible());
         QCOMPARE(prompt.passwordEdit()->echoMode(), QLineEdit::Password);
         prompt.passwordEdit()->setText(QStringLiteral("   "));
-        QTest::qWait(150);
         QVERIFY(!prompt.finishButton()->isEnabled());
         prompt.finish();
         QCOMPARE(checks, 0);
         prompt.passwordEdit()->setText(QStringLiteral("nope"));
-        QTRY_VERIFY(prompt.finishButton()->isEnabled());
+        QVERIFY(prompt.finishButton()->isEnabled());
         // Enter, Escape and the close request do nothing.
         QTest::keyClick(&prompt, Qt::Key_Escape);
         QTest::keyClick(&prompt, Qt::Key_Return);

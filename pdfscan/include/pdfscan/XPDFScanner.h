@@ -144,6 +144,7 @@ public:
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override;
     void beginActualText(GfxState* state, const GooString* text) override;
+    void endActualText(GfxState* state) override;
     void beginForm(Ref id) override;
     void endForm(Ref id) override;
     void beginTransparencyGroup(GfxState* state, const double* bbox,
@@ -196,6 +197,10 @@ private:
     struct Members;
     static bool annotationDecision(Annot* annot, void* scanner);
     void fillEvent(GfxState* state, struct XPDFTextEvent* event);
+    // Filters `codePoints`, converts them to UTF-8 and calls didScanText with `event`; a
+    // glyph's text is cut at 16 bytes, a `replacement` text is not.
+    void deliverText(const XPDFTextEvent& event, const uint32_t* codePoints, int32_t count,
+                     double dx, double dy, bool replacement);
     // Graphics helpers (XPDFScannerGraphics.cpp).
     void flushPendingFill();
     bool inPatternPaint() const;

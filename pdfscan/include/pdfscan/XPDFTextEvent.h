@@ -33,6 +33,11 @@ struct XPDFTextEvent
     double horizScaling;  // Tz / 100
     double leading;       // TL
     double rise;          // Ts (kept, but it does not move lineX / lineY)
+    // The glyph's own extent along the line in unscaled text space: its width times the
+    // font size and the horizontal scaling. Character and word spacing are not part of it
+    // (they are the advance's difference), nor are TJ numbers. For replacement text, the
+    // extent of the glyphs it replaces. 0 for events that are not glyphs.
+    double glyphWidth;
     int32_t render;       // text rendering mode 0..7
     double fillOpacity;   // ca
     double strokeOpacity; // CA

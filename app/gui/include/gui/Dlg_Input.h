@@ -75,5 +75,4 @@ private:
     CButtonST* m_finish = nullptr;
     CButtonST* m_cancel = nullptr;
     QTimer* m_growTimer = nullptr;
-    QTimer* m_finishTimer = nullptr;
 };
