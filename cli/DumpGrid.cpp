@@ -70,6 +70,7 @@ void printPage(Page* page, int32_t pageNumber, FILE* out)
         parser.setScanner(nullptr);
     }
     sheetPage->setScanning(false);
+    parser.finishPage();
     KSExcelSheetAssembler::createPageSheet(sheetPage.get());
 
     // (row, column) -> text

@@ -99,6 +99,7 @@ void convertPage(XPDFDocument& document, int32_t number, KSString* workFolder, F
         parser.setScanner(nullptr);
     }
     page->setScanning(false);
+    parser.finishPage();
     if (watch.reason() == KSPageWatchdog::Reason::None &&
         page->allRunTextArray()->count() <= limits.maxRuns) {
         KSExcelSheetAssembler::createPageSheet(page.get());

@@ -12,7 +12,7 @@ packages=(
     libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
     libharfbuzz-dev libfreetype-dev libjpeg-dev
     libminizip-dev zlib1g-dev libpugixml-dev libboost-dev
-    libfontconfig-dev libpng-dev
+    libfontconfig-dev libpng-dev libfribidi-dev
     qt6-base-dev xvfb xauth
     qpdf python3-openpyxl
     libreoffice-calc-nogui

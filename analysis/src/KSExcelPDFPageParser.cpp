@@ -55,6 +55,8 @@
 #include "analysis/KSExcelPage.h"
 #include "analysis/KSExcelRunText.h"
 #include "analysis/KSExcelRunTextProperty.h"
+#include "KSBidiText.h"
+#include "KSQuarterTurns.h"
 #include "pdfscan/KSFontNameTests.h"
 #include "pdfscan/KSInstalledFonts.h"
 #include "pdfscan/XPDFFontInfo.h"
@@ -142,6 +144,13 @@ float displayWidth(const KSAffineTransform& t, float width, float fontSize, floa
         return std::fabs(apply(shifted, 0.0f, 0.0f).x - apply(t, 0.0f, a).x);
     }
     return std::fabs(apply(t, 0.0f, 0.0f).x - apply(shifted, 0.0f, a).x);
+}
+
+// x of the ascent point at the origin of transform t (the left edge of a glyph there).
+float topLeftX(const KSAffineTransform& t, float fontSize, float ascent, float descent)
+{
+    normaliseAscentDescent(ascent, descent);
+    return apply(t, 0.0f, fontSize * ascent).x;
 }
 
 // Truncates toward zero like a plain cast, without undefined behaviour for opacities far
@@ -283,6 +292,11 @@ struct KSExcelPDFPageParser::GlyphRun
     int32_t index = 0;
     KSCTMInfo box;
     float width = 0.0f;
+    // Quarter turn of the glyph's direction (see KSQuarterTurns.h).
+    int quarter = 0;
+    // Character and word spacing after the glyph, display points; 0 after a blank so wide
+    // that it separates columns.
+    float spacingAfter = 0.0f;
     double fontSize = 12.0;
     const FontMemo* font = nullptr;
     bool bold = false;
@@ -292,6 +306,13 @@ struct KSExcelPDFPageParser::GlyphRun
 
 struct KSExcelPDFPageParser::Members
 {
+    // Per quarter turn of text: the run the next glyph may join (borrowed: the page's run
+    // array holds it), the producer's spacing after that run's last glyph in display
+    // points, and how many glyphs were collected.
+    KSExcelRunText* lastRun[4] = {nullptr, nullptr, nullptr, nullptr};
+    float spacingAfterLast[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int64_t glyphs[4] = {0, 0, 0, 0};
+
     std::unordered_map<const XPDFFontInfo*, FontMemo> fontMemos;
     const XPDFFontInfo* lastFont = nullptr;
     FontMemo* lastMemo = nullptr;
@@ -390,6 +411,11 @@ void KSExcelPDFPageParser::resetCollectionState()
     predictedGlyphBox_ = KSCTMInfo();
     runCounter_ = 0;
     isBeforeFirstCharacter_ = true;
+    for (int q = 0; q < 4; ++q) {
+        m_->lastRun[q] = nullptr;
+        m_->spacingAfterLast[q] = 0.0f;
+        m_->glyphs[q] = 0;
+    }
 }
 
 KSExcelPage* KSExcelPDFPageParser::page() const
@@ -562,38 +588,142 @@ void KSExcelPDFPageParser::collectRunText(KSString* text, float dx, float dy)
     const float fontSize = static_cast<float>(event.fontSize);
     const float ascent = static_cast<float>(font->ascent());
     const float descent = static_cast<float>(font->descent());
-    const KSAffineTransform transform = currentDisplayTextTransform();
+    KSAffineTransform transform = currentDisplayTextTransform();
 
     GlyphRun glyph;
     glyph.box = glyphBoxFromTransform(transform, fontSize, ascent, descent);
-    if (!isUprightAngle(glyph.box.angle)) {
+    // Text turned by a quarter turn is collected in the frame where it reads upright, apart
+    // from the text of the other turns; diagonal text is left out.
+    const int quarter = ksquarter::quarterTurnOf(glyph.box.angle);
+    if (quarter < 0) {
         return;
     }
-    glyph.box.angle = 0.0f;
+    KSAffineTransform frame = KSAffineTransformIdentity;
+    if (quarter != 0) {
+        frame = ksquarter::frameFromDisplay(quarter, pageRect_.size.width, pageRect_.size.height);
+        transform = concat(transform, frame);
+        glyph.box = glyphBoxFromTransform(transform, fontSize, ascent, descent);
+    }
+    glyph.quarter = quarter;
+    // The run carries its quarter turn until finishPage decides the page's direction.
+    glyph.box.angle = 90.0f * static_cast<float>(quarter);
     isBeforeFirstCharacter_ = false;
 
     predictedTransform_ = nextDisplayTextTransform(dx, dy);
+    if (quarter != 0) {
+        predictedTransform_ = concat(predictedTransform_, frame);
+    }
     predictedFontSize_ = fontSize;
     predictedGlyphBox_ = glyphBoxFromTransform(predictedTransform_, fontSize, ascent, descent);
-    const KSPoint nextTopLeft = predictedGlyphBox_.topLeft;
+    const float nextX = predictedGlyphBox_.topLeft.x;
 
     glyph.text = text;
     glyph.index = runCounter_++;
     glyphStyle(transform, glyph);
 
-    glyph.box.right = nextTopLeft.x;
-    glyph.box.bounds.size.width = nextTopLeft.x - glyph.box.left;
-    glyph.width = std::fabs(nextTopLeft.x - glyph.box.topLeft.x);
+    // The box ends where the glyph's own width ends: character and word spacing and TJ
+    // numbers are gaps between boxes.
+    const double ownWidth = event.glyphWidth > 0 ? event.glyphWidth : static_cast<double>(dx);
+    KSAffineTransform ownEnd = nextDisplayTextTransform(static_cast<float>(ownWidth), 0.0f);
+    if (quarter != 0) {
+        ownEnd = concat(ownEnd, frame);
+    }
+    const float ownRight = topLeftX(ownEnd, fontSize, ascent, descent);
+    glyph.box.right = ownRight;
+    glyph.box.bounds.size.width = ownRight - glyph.box.left;
+    glyph.width = std::fabs(ownRight - glyph.box.topLeft.x);
 
-    // The font remembers the narrowest advance it has seen as its space width, so a font
+    // The font remembers the narrowest glyph it has seen as its space width, so a font
     // without a usable space glyph still gets a word gap in proportion to its glyphs.
-    const double candidate = static_cast<double>(dx) / event.fontSize / event.horizScaling;
+    const double candidate = ownWidth / event.fontSize / event.horizScaling;
     const double spaceWidth = font->widthOfSpace(candidate) * event.fontSize * event.horizScaling;
     const float displaySpaceWidth =
         displayWidth(transform, static_cast<float>(spaceWidth), fontSize, ascent, descent);
 
+    // Spacing the producer adds inside words and between words keeps text together; a
+    // blank that reaches across several spaces' widths is the gap between two columns
+    // (typesetters place table columns with word spacing).
+    glyph.spacingAfter = nextX - ownRight;
+    if (text->isWhitespaceOnly() &&
+        nextX - glyph.box.left > kColumnGapSpaces * std::max(1.0f, displaySpaceWidth)) {
+        glyph.spacingAfter = 0.0f;
+        glyph.box.right = std::min(ownRight, glyph.box.left + std::max(1.0f, displaySpaceWidth));
+    } else if (!text->isWhitespaceOnly()) {
+        m_->glyphs[quarter] += 1;
+    }
+
     addToAllRunTextArray(glyph, displaySpaceWidth);
     registerFont(glyph);
+}
+
+int32_t KSExcelPDFPageParser::finishPage()
+{
+    if (!page_) {
+        return 0;
+    }
+    KSArray* runs = page_->allRunTextArray();
+    int dominant = 0;
+    for (int q = 1; q < 4; ++q) {
+        if (m_->glyphs[q] > m_->glyphs[dominant]) {
+            dominant = q;
+        }
+    }
+    const float width = pageRect_.size.width;
+    const float height = pageRect_.size.height;
+    for (int32_t i = 0; i < runs->count(); ++i) {
+        auto* run = runs->objectAtIndexAs<KSExcelRunText>(i);
+        KSCTMInfo& box = run->ctmInfo();
+        const int quarter = static_cast<int>(box.angle / 90.0f + 0.5f) & 3;
+        box.angle = 0.0f;
+        if (quarter != dominant) {
+            placeInFrame(box, concat(ksquarter::displayFromFrame(quarter, width, height),
+                                     ksquarter::frameFromDisplay(dominant, width, height)),
+                         ((quarter - dominant) & 1) != 0);
+        }
+        KSString* text = run->text();
+        if (text && ksbidi::hasRightToLeft(text->cString(), text->length())) {
+            const std::string logical = ksbidi::visualToLogical(text->cString(), text->length());
+            text->setString(nullptr);
+            text->appendBytes(logical.data(), static_cast<int32_t>(logical.size()));
+        }
+    }
+    for (int q = 0; q < 4; ++q) {
+        m_->lastRun[q] = nullptr;
+    }
+    return dominant;
+}
+
+void KSExcelPDFPageParser::placeInFrame(KSCTMInfo& box, const KSAffineTransform& toFrame,
+                                        bool crossWise)
+{
+    const KSPoint corners[4] = {apply(toFrame, box.left, box.top), apply(toFrame, box.right, box.top),
+                                apply(toFrame, box.left, box.bottom),
+                                apply(toFrame, box.right, box.bottom)};
+    float minX = corners[0].x;
+    float maxX = corners[0].x;
+    float minY = corners[0].y;
+    float maxY = corners[0].y;
+    for (const KSPoint& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // One line high wherever it stands: text running across the page's lines (a turned
+    // column header) sits at the middle of the lines it crosses.
+    const float lineHeight = box.bottom - box.top;
+    const float baselineOffset = box.baseline - box.top;
+    const float top = crossWise ? (minY + maxY - lineHeight) / 2.0f : minY;
+    box.top = top;
+    box.bottom = top + lineHeight;
+    box.baseline = top + baselineOffset;
+    box.left = minX;
+    box.right = maxX;
+    box.topX = box.originX = box.bottomX = minX;
+    box.leftBaselineY = box.rightBaselineY = box.baseline;
+    box.bounds = KSRectMake(minX, top, maxX - minX, lineHeight);
+    box.topLeft = KSPoint{minX, top};
+    box.bottomLeft = KSPoint{minX, box.bottom};
 }
 
 void KSExcelPDFPageParser::glyphStyle(const KSAffineTransform& transform, GlyphRun& glyph)
@@ -639,9 +769,7 @@ void KSExcelPDFPageParser::glyphStyle(const KSAffineTransform& transform, GlyphR
 
 void KSExcelPDFPageParser::addToAllRunTextArray(const GlyphRun& glyph, float displaySpaceWidth)
 {
-    KSArray* runs = page_->allRunTextArray();
-    KSExcelRunText* last =
-        runs->count() > 0 ? runs->objectAtIndexAs<KSExcelRunText>(runs->count() - 1) : nullptr;
+    KSExcelRunText* last = m_->lastRun[glyph.quarter];
     KSString* text = glyph.text;
     const float wordGap = std::max(1.0f, displaySpaceWidth);
     bool joinsAsChar = false;
@@ -650,7 +778,8 @@ void KSExcelPDFPageParser::addToAllRunTextArray(const GlyphRun& glyph, float dis
     if (last) {
         const KSCTMInfo& l = last->ctmInfo();
         const float distanceY = glyph.box.baseline - l.baseline;
-        const float distanceXChar = glyph.box.left - l.right;
+        // The producer's spacing after the last glyph does not count as a gap.
+        const float distanceXChar = glyph.box.left - l.right - m_->spacingAfterLast[glyph.quarter];
         const float distanceXWord = distanceXChar - wordGap;
         if (std::fabs(distanceY) >= 1.0f) {
             // another line
@@ -703,6 +832,7 @@ void KSExcelPDFPageParser::addToAllRunTextArray(const GlyphRun& glyph, float dis
         KSCTMInfo& l = last->ctmInfo();
         l.right = glyph.box.right;
         l.rightBaselineY = glyph.box.rightBaselineY;
+        m_->spacingAfterLast[glyph.quarter] = glyph.spacingAfter;
         return;
     }
     if (appliesSemanticTest_ && text->isWhitespaceOnly()) {
@@ -732,6 +862,8 @@ void KSExcelPDFPageParser::appendRun(const GlyphRun& glyph)
         ksMake<KSColor>(glyph.color[0], glyph.color[1], glyph.color[2], glyph.color[3]).get());
 
     page_->allRunTextArray()->addObject(run.get());
+    m_->lastRun[glyph.quarter] = run.get();
+    m_->spacingAfterLast[glyph.quarter] = glyph.spacingAfter;
 }
 
 void KSExcelPDFPageParser::registerFont(const GlyphRun& glyph)

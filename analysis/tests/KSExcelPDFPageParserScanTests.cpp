@@ -60,6 +60,7 @@ KSRef<KSExcelPage> scanPage(const std::string& name, const std::string& content,
     scanner.scanPageAtIndex(document->pageAtIndex(1), 1, false, true);
     parser.setScanner(nullptr);
     page->setScanning(false);
+    parser.finishPage();
     return page;
 }
 
@@ -154,7 +155,8 @@ TEST(KSExcelPDFPageParserScan, TextUprightOnARotatedPageIsKept)
         const char* upright; // text matrix that reads upright once the page is turned
     };
     // Each upright text starts at display (100, 300); the text drawn horizontally in PDF
-    // space runs down, up or backwards on the turned page and is left out.
+    // space runs down, up or backwards on the turned page: fewer glyphs than the upright
+    // text, so the page stays upright and that text stays a run of its own.
     const std::vector<Case> cases = {
         {90, KSRectMake(0, 0, 792, 612), "0 1 -1 0 300 100 Tm"},
         {180, KSRectMake(0, 0, 612, 792), "-1 0 0 -1 512 300 Tm"},
@@ -163,14 +165,14 @@ TEST(KSExcelPDFPageParserScan, TextUprightOnARotatedPageIsKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotation);
         KSAutoReleasePoolScope pool;
-        const std::string content = std::string("BT /F1 10 Tf ") + c.upright + " (Up) Tj ET\n" +
+        const std::string content = std::string("BT /F1 10 Tf ") + c.upright + " (Upright) Tj ET\n" +
                                     "BT /F1 10 Tf 100 500 Td (Along) Tj ET\n";
         auto page = scanPage("rotated.pdf", content, "/Rotate " + std::to_string(c.rotation), c.box,
                              c.rotation);
-        ASSERT_EQ(texts(page.get()), (Strings{"Up"}));
+        ASSERT_EQ(texts(page.get()), (Strings{"Upright", "Along"}));
         const KSCTMInfo& box = runAt(page.get(), 0)->ctmInfo();
         EXPECT_NEAR(box.left, 100.0f, 1e-3);
-        EXPECT_NEAR(box.right, 110.0f, 1e-3);
+        EXPECT_NEAR(box.right, 135.0f, 1e-3);
         EXPECT_NEAR(box.baseline, 300.0f, 1e-3);
         EXPECT_NEAR(box.top, 292.0f, 1e-3);
         EXPECT_NEAR(box.bottom, 302.0f, 1e-3);

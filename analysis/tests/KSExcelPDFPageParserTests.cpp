@@ -356,7 +356,7 @@ TEST_F(KSExcelPDFPageParserTest, IgnoresGlyphsWhenCancelledOrNotScanning)
     EXPECT_EQ(withoutPage.runCount(), 0);
 }
 
-TEST_F(KSExcelPDFPageParserTest, KeepsGlyphsWithinFiveDegreesOfUpright)
+TEST_F(KSExcelPDFPageParserTest, KeepsGlyphsWithinFiveDegreesOfAQuarterTurn)
 {
     struct Case
     {
@@ -364,8 +364,9 @@ TEST_F(KSExcelPDFPageParserTest, KeepsGlyphsWithinFiveDegreesOfUpright)
         bool kept;
     };
     const std::vector<Case> cases = {
-        {0, true},     {0.5, true}, {-0.5, true}, {4.5, true},  {-4.5, true}, {5.5, false},
-        {-5.5, false}, {30, false}, {90, false},  {-90, false}, {180, false}, {-175, false},
+        {0, true},     {0.5, true},  {-0.5, true}, {4.5, true},  {-4.5, true},
+        {5.5, false},  {-5.5, false}, {30, false}, {45, false},  {90, true},
+        {-90, true},   {180, true},  {-176, true}, {94.5, true}, {84.5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
@@ -378,6 +379,7 @@ TEST_F(KSExcelPDFPageParserTest, KeepsGlyphsWithinFiveDegreesOfUpright)
         g.c = -std::sin(r);
         g.d = std::cos(r);
         feeder.show(g);
+        feeder.parser->finishPage();
         ASSERT_EQ(feeder.runCount(), c.kept ? 1 : 0);
         if (c.kept) {
             EXPECT_EQ(feeder.run(0)->ctmInfo().angle, 0.0f);

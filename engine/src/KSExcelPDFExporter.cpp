@@ -172,6 +172,8 @@ bool KSExcelPDFExporter::convertPDFPage(Page* page, int32_t pageNumber, int32_t 
         sheetPage->setScanning(false);
         parser.setScanner(nullptr);
     }
+    // A page read sideways is laid out as wide as the displayed page is high.
+    const int32_t turned = parser.finishPage();
 
     // A page stopped by cancelAll counts as cancelled; one stopped by a bound fails.
     const KSPageWatchdog::Reason stopped = watch.reason();
@@ -181,7 +183,11 @@ bool KSExcelPDFExporter::convertPDFPage(Page* page, int32_t pageNumber, int32_t 
     if (!cancelledAfterScan && !failedBound) {
         createPageSheet(sheetPage.get());
     }
-    document->notePageSize(box.size.width, box.size.height);
+    if (turned % 2 == 1) {
+        document->notePageSize(box.size.height, box.size.width);
+    } else {
+        document->notePageSize(box.size.width, box.size.height);
+    }
 
     bool converted = false;
     if (failedBound) {

@@ -41,9 +41,15 @@ struct XPDFTextEvent;
 class KSExcelPDFPageParser : public XPDFScannerDelegate
 {
 public:
-    // Glyphs whose text direction lies within this many degrees of upright are collected;
-    // others (vertical, upside-down, steeply slanted text) are left out of the sheet.
+    // Glyphs whose text direction lies within this many degrees of upright count as
+    // upright (and as much either side of a quarter turn as that turn); diagonal text is
+    // left out of the sheet.
     static constexpr float kMaxGlyphAngle = 5.0f;
+    // A blank whose advance (its width with the producer's spacing) is more than this many
+    // times the font's space width is a gap between columns, not part of the text: justified
+    // lines stretch their blanks to about twice their width, while typesetters that place
+    // table columns with word spacing leave one and a half ems or more.
+    static constexpr float kColumnGapSpaces = 3.0f;
 
     // Neither pointer is owned; both may be null (no font registration; no cancellation).
     // The registry must outlive the parser; the cancel flag is the conversion's byte, set
@@ -65,6 +71,14 @@ public:
     // Collection state of a new page: predicted font size 1, predicted transform identity,
     // empty predicted glyph box, runCounter 0, isBeforeFirstCharacter true.
     void resetCollectionState();
+    // Ends the page's collection. The page reads in the direction most of its glyphs run
+    // (a page with a few turned labels stays upright): the runs of that quarter turn are laid
+    // out as the reader turns the page, and each run of another direction stays a run of its
+    // own at its place. Right-to-left runs are put in reading order. Returns the quarter
+    // turn the page was read in (0: upright; 1: turned a quarter clockwise, 2: upside down,
+    // 3: a quarter counter-clockwise): for 1 and 3 the laid-out page is as wide as the
+    // displayed page is high.
+    int32_t finishPage();
 
     // The page being filled (borrowed; null before a page is given). The setter retains.
     KSExcelPage* page() const;
@@ -141,6 +155,10 @@ public:
 private:
     struct Members;
     struct GlyphRun;
+
+    // Moves a run's box into another frame (`toFrame`), one line high; `crossWise` when
+    // the run's text runs across that frame's lines.
+    static void placeInFrame(KSCTMInfo& box, const KSAffineTransform& toFrame, bool crossWise);
 
     void collectRunText(KSString* text, float dx, float dy);
     void glyphStyle(const KSAffineTransform& transform, GlyphRun& run);
