@@ -22,6 +22,7 @@
 #include "analysis/KSExcelRunText.h"
 #include "analysis/KSExcelStringItem.h"
 #include "engine/KSExcelPDFExporter.h"
+#include "excel/KSExcelSharedStrings.h"
 #include "excel/KSExcelSheetAssembler.h"
 #include "pdfscan/XPDFDocument.h"
 #include "pdfscan/XPDFScanner.h"
@@ -30,19 +31,11 @@ namespace
 {
 // The cell's text as it stands on the page: its runs' texts joined, with tabs and line ends
 // made blanks so that the grid stays one line per row.
+// The cell's text as the workbook stores it, with the blank put between runs that stand
+// apart, so that the grid shows what the converter writes.
 std::string cellText(KSExcelCell* cell)
 {
-    std::string text;
-    KSExcelStringItem* item = cell->stringItem();
-    if (!item) {
-        return text;
-    }
-    KSArray* runs = item->runs();
-    for (int32_t i = 0; i < runs->count(); ++i) {
-        auto* run = static_cast<KSExcelRunText*>(runs->objectAtIndex(i));
-        const char* bytes = run->text()->cString();
-        text += bytes ? bytes : "";
-    }
+    std::string text = KSExcelSharedStrings::storedText(cell->stringItem());
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return text;

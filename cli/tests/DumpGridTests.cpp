@@ -89,3 +89,17 @@ TEST(DumpGridTest, OpensProtectedDocumentsWithThePassword)
     ASSERT_EQ(dump.lines.size(), 2u);
     EXPECT_EQ(dump.lines[1], "Secret");
 }
+
+TEST(DumpGridTest, ShowsTheBlankTheWorkbookPutsBetweenRunsOfOneCell)
+{
+    ScratchFolder folder;
+    // "Apart" starts inside "Word": two runs that share a cell, stored "Word Apart".
+    const std::string path = folder / "runs.pdf";
+    writeFile(path, makePdf(1, [](int) {
+                  return std::string("BT /F1 10 Tf 100 640 Td (Word) Tj 12 0 Td (Apart) Tj ET");
+              }));
+    Dump dump = dumpGrid({path});
+    ASSERT_EQ(dump.status, 0);
+    ASSERT_EQ(dump.lines.size(), 2u);
+    EXPECT_EQ(dump.lines[1], "Word Apart");
+}

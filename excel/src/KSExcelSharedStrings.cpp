@@ -452,6 +452,36 @@ void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExce
     writeStringItemInStyle(writer, item, KSExcelOutputSettings::formatStyle());
 }
 
+std::string KSExcelSharedStrings::storedText(const KSExcelStringItem* item)
+{
+    std::string text;
+    KSArray* runs = item ? item->runs() : nullptr;
+    const KSExcelRunText* previous = nullptr;
+    for (int32_t i = 0; runs && i < runs->count(); ++i) {
+        auto* run = runs->objectAtIndexAs<KSExcelRunText>(i);
+        if (run == previous) {
+            continue;
+        }
+        // The same rule as the written cell: runs that stand apart are separate words.
+        if (previous && std::fabs(run->ctmInfo().left - previous->ctmInfo().right) >= kWordGap) {
+            text += ' ';
+        }
+        if (run->text()->length() > 0) {
+            text.append(run->text()->cString(), size_t(run->text()->length()));
+        }
+        previous = run;
+    }
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && isWhiteSpaceByte(static_cast<unsigned char>(text[start]))) {
+        ++start;
+    }
+    while (end > start && isWhiteSpaceByte(static_cast<unsigned char>(text[end - 1]))) {
+        --end;
+    }
+    return text.substr(start, end - start);
+}
+
 void KSExcelSharedStrings::writeStringItemInStyle(KSXMLFileWriter* writer,
                                                   const KSExcelStringItem* item,
                                                   int32_t formatStyle)

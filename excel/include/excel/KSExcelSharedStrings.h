@@ -86,6 +86,12 @@ public:
     static std::string escapedCellText(const char* text, int32_t length, int32_t maxUnits,
                                        int32_t* unitsUsed = nullptr);
 
+    // The plain text a cell of `item` holds in the workbook: its runs' texts joined (a run
+    // listed twice in a row once), a blank before a run that stands apart on the page from
+    // the run before it, white space trimmed at both ends. Without the length limit and
+    // the XML escaping of the written text.
+    static std::string storedText(const KSExcelStringItem* item);
+
     const char* staticClassName() const override { return "KSExcelSharedStrings"; }
 
 private:
