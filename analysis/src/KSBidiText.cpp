@@ -88,6 +88,38 @@ bool hasRightToLeft(const char* utf8, int32_t length)
     });
 }
 
+std::string reversedCharacters(const char* utf8, int32_t length)
+{
+    std::vector<FriBidiChar> chars;
+    if (length <= 0 || !decode(utf8, length, chars)) {
+        return std::string(utf8 ? utf8 : "", utf8 && length > 0 ? size_t(length) : 0);
+    }
+    std::string out;
+    out.reserve(size_t(length));
+    for (auto c = chars.rbegin(); c != chars.rend(); ++c) {
+        encode(*c, out);
+    }
+    return out;
+}
+
+int strongDirection(const char* utf8, int32_t length)
+{
+    std::vector<FriBidiChar> chars;
+    if (length <= 0 || !decode(utf8, length, chars)) {
+        return 0;
+    }
+    for (FriBidiChar c : chars) {
+        const FriBidiCharType type = fribidi_get_bidi_type(c);
+        if (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL) {
+            return -1;
+        }
+        if (type == FRIBIDI_TYPE_LTR) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 std::string visualToLogical(const char* utf8, int32_t length)
 {
     std::vector<FriBidiChar> chars;

@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "KSBidiText.h"
 #include "KSExcelLayoutSupport.h"
 #include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSString.h"
@@ -353,6 +354,52 @@ void KSExcelLayout::layoutAllRunTexts(KSExcelPage* page, int32_t overlapTextMode
 
     repairColumnNumbers(page);
     calculateSpans(page);
+    orderRightToLeftCells(page);
+}
+
+void KSExcelLayout::orderRightToLeftCells(KSExcelPage* page)
+{
+    RunList runs = runsOf(page->allRunTextArray());
+    auto isRightToLeft = [](const KSExcelRunText* run) {
+        const KSString* text = run->text();
+        return ksbidi::hasRightToLeft(text->cString(), text->length());
+    };
+    if (std::none_of(runs.begin(), runs.end(), isRightToLeft)) {
+        return;
+    }
+    // The runs of each cell, by their places in the list.
+    std::unordered_map<int64_t, std::vector<size_t>> cells;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int64_t key = (static_cast<int64_t>(runs[i]->row()) << 32) |
+                            static_cast<uint32_t>(runs[i]->column());
+        cells[key].push_back(i);
+    }
+    // A cell of right-to-left text reads its lines top to bottom, each from the right.
+    for (auto& cell : cells) {
+        const std::vector<size_t>& places = cell.second;
+        if (places.size() < 2 ||
+            std::none_of(places.begin(), places.end(),
+                         [&](size_t i) { return isRightToLeft(runs[i]); })) {
+            continue;
+        }
+        RunList ordered;
+        for (size_t i : places) {
+            ordered.push_back(runs[i]);
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const KSExcelRunText* a, const KSExcelRunText* b) {
+                             const KSCTMInfo& p = a->ctmInfo();
+                             const KSCTMInfo& q = b->ctmInfo();
+                             if (std::fabs(p.baseline - q.baseline) >= 1.0f) {
+                                 return p.baseline < q.baseline;
+                             }
+                             return p.right > q.right;
+                         });
+        for (size_t k = 0; k < places.size(); ++k) {
+            runs[places[k]] = ordered[k];
+        }
+    }
+    replaceRuns(page->allRunTextArray(), runs);
 }
 
 void KSExcelLayout::removeDuplicateRuns(KSExcelPage* page)

@@ -169,6 +169,15 @@ int32_t truncateToInt(double value)
     return static_cast<int32_t>(value);
 }
 
+// True for a text ending in "-" or U+2212 (minus sign).
+bool endsWithMinus(const KSString* text)
+{
+    const int32_t n = text->length();
+    const char* bytes = text->cString();
+    return (n >= 2 && bytes[n - 1] == '-') ||
+           (n >= 4 && std::memcmp(bytes + n - 3, "\xE2\x88\x92", 3) == 0);
+}
+
 bool isBlankByte(unsigned char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -312,6 +321,12 @@ struct KSExcelPDFPageParser::Members
     KSExcelRunText* lastRun[4] = {nullptr, nullptr, nullptr, nullptr};
     float spacingAfterLast[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int64_t glyphs[4] = {0, 0, 0, 0};
+    // Letter-spaced text placed glyph by glyph: the gap of the last word join into the
+    // last run and where its blank went (-1: none), and the gap found between the letters
+    // of that run (0: none yet).
+    float lastWordGap[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t lastBlankAt[4] = {-1, -1, -1, -1};
+    float letterGap[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
     std::unordered_map<const XPDFFontInfo*, FontMemo> fontMemos;
     const XPDFFontInfo* lastFont = nullptr;
@@ -415,6 +430,8 @@ void KSExcelPDFPageParser::resetCollectionState()
         m_->lastRun[q] = nullptr;
         m_->spacingAfterLast[q] = 0.0f;
         m_->glyphs[q] = 0;
+        m_->lastBlankAt[q] = -1;
+        m_->letterGap[q] = 0.0f;
     }
 }
 
@@ -617,6 +634,14 @@ void KSExcelPDFPageParser::collectRunText(KSString* text, float dx, float dy)
     predictedGlyphBox_ = glyphBoxFromTransform(predictedTransform_, fontSize, ascent, descent);
     const float nextX = predictedGlyphBox_.topLeft.x;
 
+    // Glyphs arrive in line order; the characters of one glyph in reading order.
+    KSRef<KSString> lineOrder;
+    if (text->length() > 1 && static_cast<unsigned char>(text->cString()[0]) >= 0x80 &&
+        ksbidi::hasRightToLeft(text->cString(), text->length())) {
+        const std::string reversed = ksbidi::reversedCharacters(text->cString(), text->length());
+        lineOrder = ksMake<KSString>(reversed.c_str(), static_cast<int32_t>(reversed.size()));
+        text = lineOrder.get();
+    }
     glyph.text = text;
     glyph.index = runCounter_++;
     glyphStyle(transform, glyph);
@@ -670,6 +695,18 @@ int32_t KSExcelPDFPageParser::finishPage()
     }
     const float width = pageRect_.size.width;
     const float height = pageRect_.size.height;
+    // On a page of mostly right-to-left text, a run without letters that ends in a minus
+    // sign is an amount shown in a right-to-left line: "6,300-" on the page reads "-6,300".
+    // Other such runs ("-4.3", "12%", "(35)") read the same either way and stay.
+    int64_t rightToLeft = 0;
+    int64_t leftToRight = 0;
+    for (int32_t i = 0; i < runs->count(); ++i) {
+        const KSString* text = runs->objectAtIndexAs<KSExcelRunText>(i)->text();
+        const int direction = text ? ksbidi::strongDirection(text->cString(), text->length()) : 0;
+        rightToLeft += direction < 0 ? 1 : 0;
+        leftToRight += direction > 0 ? 1 : 0;
+    }
+    const bool rightToLeftPage = rightToLeft > 0 && rightToLeft >= leftToRight;
     for (int32_t i = 0; i < runs->count(); ++i) {
         auto* run = runs->objectAtIndexAs<KSExcelRunText>(i);
         KSCTMInfo& box = run->ctmInfo();
@@ -681,7 +718,9 @@ int32_t KSExcelPDFPageParser::finishPage()
                          ((quarter - dominant) & 1) != 0);
         }
         KSString* text = run->text();
-        if (text && ksbidi::hasRightToLeft(text->cString(), text->length())) {
+        if (text && (ksbidi::hasRightToLeft(text->cString(), text->length()) ||
+                     (rightToLeftPage && endsWithMinus(text) &&
+                      ksbidi::strongDirection(text->cString(), text->length()) == 0))) {
             const std::string logical = ksbidi::visualToLogical(text->cString(), text->length());
             text->setString(nullptr);
             text->appendBytes(logical.data(), static_cast<int32_t>(logical.size()));
@@ -786,6 +825,10 @@ void KSExcelPDFPageParser::addToAllRunTextArray(const GlyphRun& glyph, float dis
         } else if (std::fabs(distanceXChar) < 1.0f) {
             joinsAsChar = sameStyleValues(last->property(), glyph.fontSize, nullptr, glyph.color,
                                           glyph.font->fontName.get(), true);
+        } else if (isLetterGap(glyph.quarter, distanceXChar, wordGap, last, text) &&
+                   sameStyleValues(last->property(), glyph.fontSize, nullptr, glyph.color,
+                                   glyph.font->fontName.get(), true)) {
+            joinsAsChar = true;
         } else if (std::fabs(distanceXWord) < wordGap &&
                    sameStyleValues(last->property(), glyph.fontSize, nullptr, glyph.color,
                                    glyph.font->fontName.get(), true)) {
@@ -823,6 +866,9 @@ void KSExcelPDFPageParser::addToAllRunTextArray(const GlyphRun& glyph, float dis
     if (joinsAsWord || joinsAsChar) {
         KSString* lastText = last->text();
         if (joinsAsWord) {
+            m_->lastBlankAt[glyph.quarter] = lastText->length();
+            m_->lastWordGap[glyph.quarter] = glyph.box.left - last->ctmInfo().right -
+                                             m_->spacingAfterLast[glyph.quarter];
             lastText->appendCharacter(' ');
             last->setWidth(last->width() + wordGap + glyph.width);
         } else {
@@ -840,6 +886,37 @@ void KSExcelPDFPageParser::addToAllRunTextArray(const GlyphRun& glyph, float dis
         return;
     }
     appendRun(glyph);
+}
+
+bool KSExcelPDFPageParser::isLetterGap(int quarter, float gap, float wordGap,
+                                       KSExcelRunText* last, KSString* text)
+{
+    // Letter-spaced text that a producer places glyph by glyph leaves the same small gap
+    // between all its letters, well below a blank's width, where a word join would put a
+    // blank between every two letters ("T i m e"). Two such gaps in a row make the run's
+    // letter gap: the blank the first one put in goes again.
+    constexpr float kSameGap = 0.35f;
+    Members& m = *m_;
+    if (gap < 1.0f || gap >= kMaxLetterGapSpaces * wordGap || text->isWhitespaceOnly() ||
+        last->text()->endsWithWhitespace()) {
+        return false;
+    }
+    if (m.letterGap[quarter] > 0.0f) {
+        return gap < m.letterGap[quarter] + kSameGap;
+    }
+    KSString* lastText = last->text();
+    const int32_t blank = m.lastBlankAt[quarter];
+    if (blank < 0 || blank >= lastText->length() || lastText->cString()[blank] != ' ' ||
+        std::fabs(gap - m.lastWordGap[quarter]) >= kSameGap) {
+        return false;
+    }
+    std::string joined(lastText->cString(), size_t(lastText->length()));
+    joined.erase(size_t(blank), 1);
+    lastText->setString(nullptr);
+    lastText->appendBytes(joined.data(), static_cast<int32_t>(joined.size()));
+    m.lastBlankAt[quarter] = -1;
+    m.letterGap[quarter] = std::max(gap, m.lastWordGap[quarter]);
+    return true;
 }
 
 void KSExcelPDFPageParser::appendRun(const GlyphRun& glyph)
@@ -863,6 +940,8 @@ void KSExcelPDFPageParser::appendRun(const GlyphRun& glyph)
 
     page_->allRunTextArray()->addObject(run.get());
     m_->lastRun[glyph.quarter] = run.get();
+    m_->lastBlankAt[glyph.quarter] = -1;
+    m_->letterGap[glyph.quarter] = 0.0f;
     m_->spacingAfterLast[glyph.quarter] = glyph.spacingAfter;
 }
 

@@ -68,4 +68,7 @@ public:
     // the cells there are empty (a blank run does not occupy a cell for a column span). A
     // blank run gets columnSpan + 1 and nothing else.
     static void calculateSpans(KSExcelPage* page);
+    // Puts the runs of each cell holding right-to-left text in reading order: lines top to
+    // bottom, each line's runs from the right.
+    static void orderRightToLeftCells(KSExcelPage* page);
 };

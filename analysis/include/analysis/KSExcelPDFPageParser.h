@@ -33,6 +33,7 @@
 
 class KSExcelFontRegistry;
 class KSExcelPage;
+class KSExcelRunText;
 class KSExcelRunTextProperty;
 class KSString;
 class XPDFScanner;
@@ -50,6 +51,9 @@ public:
     // lines stretch their blanks to about twice their width, while typesetters that place
     // table columns with word spacing leave one and a half ems or more.
     static constexpr float kColumnGapSpaces = 3.0f;
+    // Gaps between glyphs below this share of the font's space width may be letter
+    // spacing (see isLetterGap); a word gap without a blank glyph is wider.
+    static constexpr float kMaxLetterGapSpaces = 0.6f;
 
     // Neither pointer is owned; both may be null (no font registration; no cancellation).
     // The registry must outlive the parser; the cancel flag is the conversion's byte, set
@@ -159,6 +163,10 @@ private:
     // Moves a run's box into another frame (`toFrame`), one line high; `crossWise` when
     // the run's text runs across that frame's lines.
     static void placeInFrame(KSCTMInfo& box, const KSAffineTransform& toFrame, bool crossWise);
+    // True when `gap` (display points) between the last run of quarter turn `quarter` and
+    // the glyph `text` is the letter spacing of that run rather than a word gap.
+    bool isLetterGap(int quarter, float gap, float wordGap, KSExcelRunText* last,
+                     KSString* text);
 
     void collectRunText(KSString* text, float dx, float dy);
     void glyphStyle(const KSAffineTransform& transform, GlyphRun& run);
