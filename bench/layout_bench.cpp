@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     KSAutoReleasePool::push();
     ExcelOptions options;
-    KSExcelOutputSettings::install(",", &options);
+    options.thousandSeparatorIndex = 1; // ","
 
     char folderTemplate[] = "/tmp/layout_bench.XXXXXX";
     const char* folder = mkdtemp(folderTemplate);
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         return 1;
     }
     auto output = ksMake<KSString>((std::string(folder) + "/bench.csv").c_str(), -1);
-    auto* document = new KSExcelDocument(output.get(), 1);
+    auto* document = new KSExcelDocument(output.get(), 1, options);
 
     struct Page
     {
@@ -173,15 +173,14 @@ int main(int argc, char** argv)
         const double layout = bestSeconds(rounds, [&] {
             KSAutoReleasePoolScope pool;
             KSRef<KSExcelPage> page = makePage(sample.runs);
-            return secondsOf([&] { KSExcelLayout::layoutAllRunTexts(page.get()); });
+            return secondsOf(
+                [&] { KSExcelLayout::layoutAllRunTexts(page.get(), options.overlapTextMode); });
         });
         const double assembly = bestSeconds(rounds, [&] {
             KSAutoReleasePoolScope pool;
             KSRef<KSExcelPage> page = makePage(sample.runs);
-            page->setDocument(document);
-            const double seconds =
-                secondsOf([&] { KSExcelSheetAssembler::createPageSheet(page.get()); });
-            page->setDocument(nullptr);
+            const double seconds = secondsOf(
+                [&] { KSExcelSheetAssembler::createPageSheet(page.get(), options, document); });
             document->sharedStrings()->flush();
             return seconds;
         });
@@ -192,7 +191,6 @@ int main(int argc, char** argv)
     std::printf("(best of %d rounds; assembly includes layout)\n", rounds);
 
     delete document;
-    KSExcelOutputSettings::reset();
     KSAutoReleasePool::pop();
     std::error_code error;
     std::filesystem::remove_all(folder, error);

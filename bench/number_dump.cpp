@@ -33,10 +33,10 @@ void printText(const KSString* text)
     std::fputc(']', stdout);
 }
 
-void dumpRecognition(const KSString* text, const KSColor* color)
+void dumpRecognition(const KSString* text, const KSColor* color, const char* separator)
 {
     KSExcelNumber number(color);
-    number.valideNumbers(text);
+    number.valideNumbers(text, separator);
     std::printf(" %d/%d/%d/%d/%d/%d ", number.isNumber(), number.category(), number.numFmtId(),
                 number.negativeStyle(), number.negativeKind(), number.isSymbolSpaced());
     printText(number.value());
@@ -63,11 +63,10 @@ int main()
         KSString text(line.data(), int32_t(line.size()));
         printText(&text);
         for (const char* setting : kSettings) {
-            KSExcelOutputSettings::install(setting, nullptr);
-            dumpRecognition(&text, nullptr);
-            dumpRecognition(&text, &red);
-            dumpRecognition(&text, &nearRed);
-            dumpRecognition(&text, &notRed);
+            dumpRecognition(&text, nullptr, setting);
+            dumpRecognition(&text, &red, setting);
+            dumpRecognition(&text, &nearRed, setting);
+            dumpRecognition(&text, &notRed, setting);
         }
         for (const auto& pair : kPairs) {
             KSString decimal(pair[0], -1);
@@ -96,6 +95,5 @@ int main()
         }
         std::fputc('\n', stdout);
     }
-    KSExcelOutputSettings::reset();
     return 0;
 }

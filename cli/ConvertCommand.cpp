@@ -362,14 +362,13 @@ ConvertCommand::FileOutcome ConvertCommand::runJob(const std::string& source,
     }
 
     // The same options as a job of the window: the preferences' defaults, the thread count
-    // asked for, and the Excel settings installed for the job's analysis and output.
+    // asked for, and the Excel settings of the job's analysis and output.
     ConversionOptions conversionOptions = conversionOptionsFromPreferences(Preferences());
     conversionOptions.threadCount = options_.threadCount;
     if (options_.pageTimeLimit > 0) {
         conversionOptions.pageLimits.maxSeconds = options_.pageTimeLimit;
     }
     conversionOptions.excelOptions = excelOptionsFromSettings(options_.excelSettings);
-    installExcelOutputSettings(options_.excelSettings);
     auto exporter = std::make_unique<KSExcelPDFExporter>();
     exporter->setOptions(&conversionOptions);
 

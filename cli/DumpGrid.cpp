@@ -64,7 +64,7 @@ void printPage(Page* page, int32_t pageNumber, FILE* out)
     }
     sheetPage->setScanning(false);
     parser.finishPage();
-    KSExcelSheetAssembler::createPageSheet(sheetPage.get());
+    KSExcelSheetAssembler::createPageSheet(sheetPage.get(), ExcelOptions(), nullptr);
 
     // (row, column) -> text
     std::map<int32_t, std::map<int32_t, std::string>> grid;

@@ -46,14 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     static const char* const kSeparators[] = {"", ",", ".", " ", "'"};
-    KSExcelOutputSettings::install(kSeparators[(data[0] & 7) % 5], nullptr);
     const bool red = (data[0] & 8) != 0;
 
     KSAutoReleasePoolScope pool;
     KSColor color(red ? 1.0f : 0.0f, 0.0f, 0.0f);
     KSString text(reinterpret_cast<const char*>(data + 1), static_cast<int32_t>(size - 1));
     KSExcelNumber number(&color);
-    number.valideNumbers(&text);
+    number.valideNumbers(&text, kSeparators[(data[0] & 7) % 5]);
     if (number.isNumber()) {
         if (!number.value() || !isNumericValue(number.value()->cString()) ||
             !number.formatCode()) {

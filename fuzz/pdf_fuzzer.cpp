@@ -102,7 +102,7 @@ void convertPage(XPDFDocument& document, int32_t number, KSString* workFolder, F
     parser.finishPage();
     if (watch.reason() == KSPageWatchdog::Reason::None &&
         page->allRunTextArray()->count() <= limits.maxRuns) {
-        KSExcelSheetAssembler::createPageSheet(page.get());
+        KSExcelSheetAssembler::createPageSheet(page.get(), ExcelOptions(), nullptr);
     }
 }
 } // namespace

@@ -326,11 +326,6 @@ int32_t numberElements(const KSArray* elements, int32_t start, int32_t counter)
 }
 } // namespace
 
-void KSExcelLayout::layoutAllRunTexts(KSExcelPage* page)
-{
-    layoutAllRunTexts(page, KSExcelOutputSettings::options().overlapTextMode);
-}
-
 void KSExcelLayout::layoutAllRunTexts(KSExcelPage* page, int32_t overlapTextMode)
 {
     if (!page) {

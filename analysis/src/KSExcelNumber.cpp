@@ -496,7 +496,7 @@ void KSExcelNumber::resetResult()
     isSymbolSpaced_ = false;
 }
 
-void KSExcelNumber::valideNumbers(const KSString* text)
+void KSExcelNumber::valideNumbers(const KSString* text, const char* thousandSeparator)
 {
     // Meant for a new object; a repeated call starts again rather than leaking.
     resetResult();
@@ -521,8 +521,7 @@ void KSExcelNumber::valideNumbers(const KSString* text)
     }
 
     // Separators.
-    const std::string setting = KSExcelOutputSettings::thousandSeparator();
-    std::string_view thousands = setting;
+    std::string_view thousands = thousandSeparator ? thousandSeparator : "";
     std::string_view t = trim(input);
     std::string_view decimal;
     SeparatorPair pair{};

@@ -398,11 +398,10 @@ const FontMemo& KSExcelPDFPageParser::Members::memoFor(const XPDFFontInfo* font)
 }
 
 KSExcelPDFPageParser::KSExcelPDFPageParser(KSExcelFontRegistry* fontRegistry,
-                                           const char* cancelFlag)
+                                           const char* cancelFlag, const ExcelOptions& options)
     : fontRegistry_(fontRegistry), cancelFlag_(cancelFlag), m_(std::make_unique<Members>())
 {
-    appliesSemanticTest_ =
-        KSExcelOutputSettings::formatStyle() != KSExcelOutputSettings::RetainDataStructure;
+    appliesSemanticTest_ = options.formatStyle != KSExcelOutputSettings::RetainDataStructure;
 }
 
 KSExcelPDFPageParser::~KSExcelPDFPageParser()

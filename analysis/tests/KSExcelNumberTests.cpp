@@ -193,8 +193,6 @@ const std::vector<NumberCase>& numberCases()
 
 class KSExcelNumberTests : public testing::Test
 {
-protected:
-    void TearDown() override { KSExcelOutputSettings::reset(); }
 };
 } // namespace
 
@@ -202,11 +200,10 @@ TEST_F(KSExcelNumberTests, CellTextsBecomeValuesAndFormatCodes)
 {
     for (const NumberCase& c : numberCases()) {
         SCOPED_TRACE("separator '" + std::string(c.thousandSeparator) + "', text '" + c.text + "'");
-        KSExcelOutputSettings::install(c.thousandSeparator, nullptr);
         KSRef<KSColor> ink = makeInk(c.ink);
         auto number = ksMake<KSExcelNumber>(ink.get());
         auto text = ksMake<KSString>(c.text.c_str(), int32_t(c.text.size()));
-        number->valideNumbers(text.get());
+        number->valideNumbers(text.get(), c.thousandSeparator);
 
         const bool expectNumber = c.category != kText;
         EXPECT_EQ(number->isNumber(), expectNumber);

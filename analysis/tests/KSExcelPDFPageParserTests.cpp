@@ -69,9 +69,10 @@ public:
     std::vector<std::unique_ptr<XPDFFontInfo>> fonts;
     std::unique_ptr<KSExcelPDFPageParser> parser;
 
-    explicit Feeder(KSExcelFontRegistry* registry = nullptr)
+    explicit Feeder(KSExcelFontRegistry* registry = nullptr,
+                    const ExcelOptions& options = ExcelOptions())
     {
-        parser = std::make_unique<KSExcelPDFPageParser>(registry, &cancel);
+        parser = std::make_unique<KSExcelPDFPageParser>(registry, &cancel, options);
         parser->beginPage(page.get(), KSRectMake(0, 0, 612, 792), 0);
         addFont("Helvetica");
         addFont("Courier");
@@ -128,18 +129,13 @@ public:
     }
 };
 
-// Installs a format style for the lifetime of the guard.
-class FormatStyleGuard
+// Options of one format style.
+ExcelOptions formatStyle(int32_t style)
 {
-public:
-    explicit FormatStyleGuard(int32_t style)
-    {
-        ExcelOptions options;
-        options.formatStyle = style;
-        KSExcelOutputSettings::install(",", &options);
-    }
-    ~FormatStyleGuard() { KSExcelOutputSettings::reset(); }
-};
+    ExcelOptions options;
+    options.formatStyle = style;
+    return options;
+}
 
 std::string name(const KSString* s)
 {
@@ -272,9 +268,8 @@ TEST_F(KSExcelPDFPageParserTest, JoinsGlyphsByPositionStyleAndContent)
         for (bool retain : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (retain ? " (retain structure)" : ""));
             KSAutoReleasePoolScope pool;
-            FormatStyleGuard style(retain ? KSExcelOutputSettings::RetainDataStructure
-                                          : KSExcelOutputSettings::KeepFormatting);
-            Feeder feeder;
+            Feeder feeder(nullptr, formatStyle(retain ? KSExcelOutputSettings::RetainDataStructure
+                                                      : KSExcelOutputSettings::KeepFormatting));
             EXPECT_EQ(feeder.parser->appliesSemanticTest(), !retain);
             feeder.addFont("Helvetica");
             feeder.showAll(c.glyphs);

@@ -93,7 +93,6 @@ TEST(KSPageModelTests, NewObjectsCarryTheirDocumentedDefaults)
     EXPECT_EQ(page->rows()->count() + page->columns()->count() + page->mergedCells()->count() +
                   page->allRunTextArray()->count() + page->allTempRowArray()->count(),
               0);
-    EXPECT_EQ(page->document(), nullptr);
 }
 
 TEST(KSPageModelTests, RunCopyKeepsTextFontAndNumberingButNotTheGlyphBox)
@@ -285,30 +284,16 @@ TEST(KSPageModelTests, ReleasingAFullPageFreesEverything)
     EXPECT_EQ(page->rows(), rows.get());
 }
 
-TEST(KSPageModelTests, OutputSettingsRecord)
+TEST(KSPageModelTests, OutputOptionsName)
 {
-    KSExcelOutputSettings::reset();
-    EXPECT_EQ(KSExcelOutputSettings::thousandSeparator(), ",");
-    EXPECT_FALSE(KSExcelOutputSettings::hasOptions());
-    EXPECT_EQ(KSExcelOutputSettings::formatStyle(), 0);
-    EXPECT_TRUE(KSExcelOutputSettings::options().recogniseNumbers);
-
     ExcelOptions options;
-    options.formatStyle = 2;
-    options.mergeIntoOneSheet = true;
-    KSExcelOutputSettings::install("", &options);
-    options.formatStyle = 1; // the record holds its own copy
-    EXPECT_EQ(KSExcelOutputSettings::thousandSeparator(), "");
-    EXPECT_TRUE(KSExcelOutputSettings::hasOptions());
-    EXPECT_EQ(KSExcelOutputSettings::formatStyle(), 2);
-    EXPECT_TRUE(KSExcelOutputSettings::options().mergeIntoOneSheet);
-    EXPECT_FALSE(KSExcelOutputSettings::keepsColors());
-
+    EXPECT_TRUE(options.recogniseNumbers);
+    EXPECT_FALSE(keepsColors(options));
     const char* expected[] = {"", ",", ".", " ", "'", ",", ","};
     const int32_t indices[] = {0, 1, 2, 3, 4, 5, -1};
     for (int i = 0; i < 7; ++i) {
         EXPECT_STREQ(KSExcelOutputSettings::thousandSeparatorForIndex(indices[i]), expected[i]);
+        options.thousandSeparatorIndex = indices[i];
+        EXPECT_STREQ(thousandSeparatorOf(options), expected[i]);
     }
-    KSExcelOutputSettings::reset();
-    EXPECT_EQ(KSExcelOutputSettings::formatStyle(), 0);
 }

@@ -169,7 +169,6 @@ bool ConversionProgress::_doConvertPDFItem(int32_t row)
     job->options = std::make_unique<ConversionOptions>(
         conversionOptionsFromPreferences(settings_.loadPreferences()));
     const ExcelSettings excelSettings = settings_.loadExcelSettings();
-    installExcelOutputSettings(excelSettings);
     job->options->excelOptions = excelOptionsFromSettings(excelSettings);
     job->exporter = std::make_unique<KSExcelPDFExporter>();
     job->exporter->setOptions(job->options.get());

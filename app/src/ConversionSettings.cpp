@@ -61,9 +61,3 @@ const char* thousandSeparatorText(int32_t index)
 {
     return KSExcelOutputSettings::thousandSeparatorForIndex(index);
 }
-
-void installExcelOutputSettings(const ExcelSettings& settings)
-{
-    ExcelOptions options = excelOptionsFromSettings(settings);
-    KSExcelOutputSettings::install(thousandSeparatorText(settings.thousandSeparator), &options);
-}

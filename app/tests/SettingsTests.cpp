@@ -265,12 +265,7 @@ TEST_F(SettingsTest, ExcelSettingsBuildTheOptionsAndTheSeparatorText)
 
     ExcelSettings settings = someExcelSettings();
     settings.thousandSeparator = 3;
-    installExcelOutputSettings(settings);
-    EXPECT_EQ(KSExcelOutputSettings::thousandSeparator(), " ");
-    ASSERT_TRUE(KSExcelOutputSettings::hasOptions());
-    EXPECT_EQ(KSExcelOutputSettings::options().overlapTextMode, 2);
-    EXPECT_TRUE(KSExcelOutputSettings::options().mergeByRow);
-    KSExcelOutputSettings::reset();
+    EXPECT_STREQ(thousandSeparatorOf(excelOptionsFromSettings(settings)), " ");
 }
 
 TEST_F(SettingsTest, AMalformedFileGivesDefaultsAndIsNeverChanged)

@@ -83,7 +83,12 @@ bool KSExcelPDFExporter::convertPDFBegin(KSString* outputExtension, KSString* ou
         recordError("No output path was given.");
         return false;
     }
-    document_ = std::make_unique<KSExcelDocument>(outputPath, pageCount);
+    // The job's Excel options go with its document to every page.
+    const ConversionOptions* jobOptions = options();
+    const ExcelOptions excel = jobOptions && jobOptions->excelOptions
+                                   ? *jobOptions->excelOptions
+                                   : ExcelOptions();
+    document_ = std::make_unique<KSExcelDocument>(outputPath, pageCount, excel);
     fontRegistry_ = std::make_unique<KSExcelDocumentFontRegistry>(document_.get());
     fontIdentifier_ = std::make_unique<XPDFFontIdentifier>();
     document_->resetPageCounters();
@@ -146,7 +151,7 @@ bool KSExcelPDFExporter::convertPDFPage(Page* page, int32_t pageNumber, int32_t 
     KSPageWatchdog::Watch watch(watchdog_, cancelFlag, limits.maxSeconds);
     const char* pageCancelFlag = watch.cancelFlag();
 
-    KSExcelPDFPageParser parser(fontRegistry_.get(), pageCancelFlag);
+    KSExcelPDFPageParser parser(fontRegistry_.get(), pageCancelFlag, document->options());
     currentParser_.store(&parser);
     const int32_t rotation = normalizedRotation(page->getRotate());
     const PDFRectangle* media = page->getMediaBox();
@@ -154,7 +159,6 @@ bool KSExcelPDFExporter::convertPDFPage(Page* page, int32_t pageNumber, int32_t 
                              : pageBox(0, 0, 0, 0, rotation);
 
     auto sheetPage = ksMake<KSExcelPage>(pageIndex, document->workFolder());
-    sheetPage->setDocument(document);
     sheetPage->setScanning(true);
     parser.beginPage(sheetPage.get(), box, rotation);
     {
@@ -245,7 +249,9 @@ std::string KSExcelPDFExporter::errorMessage() const
 
 void KSExcelPDFExporter::createPageSheet(KSExcelPage* page)
 {
-    KSExcelSheetAssembler::createPageSheet(page);
+    KSExcelDocument* document = document_.get();
+    KSExcelSheetAssembler::createPageSheet(page, document ? document->options() : ExcelOptions(),
+                                           document);
 }
 
 void KSExcelPDFExporter::discardDocument()

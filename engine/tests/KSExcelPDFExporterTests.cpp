@@ -97,15 +97,14 @@ private:
 class ExporterTest : public testing::Test
 {
 protected:
-    void TearDown() override { KSExcelOutputSettings::reset(); }
-
-    // Installs the sheet choice as the application does before a job.
-    static void installSheets(bool merge, bool byRow)
+    // The sheet choice of the next jobs, in their options as the application sets it.
+    void installSheets(bool merge, bool byRow)
     {
         ExcelOptions excel;
+        excel.thousandSeparatorIndex = 1; // ","
         excel.mergeIntoOneSheet = merge;
         excel.mergeByRow = byRow;
-        KSExcelOutputSettings::install(",", &excel);
+        options.excelOptions = excel;
     }
 
     // Runs one job through the converter and waits for it.
@@ -419,7 +418,8 @@ TEST_F(ExporterTest, ATableBecomesCellsWithNumbers)
     ExcelOptions excel;
     // Rows and columns renumbered without gaps, so the grid does not depend on spacing.
     excel.formatStyle = KSExcelOutputSettings::RetainDataStructure;
-    KSExcelOutputSettings::install(",", &excel);
+    excel.thousandSeparatorIndex = 1; // ","
+    options.excelOptions = excel;
     auto table = [](int) {
         const char* cells[3][3] = {
             {"Item", "Qty", "Price"}, {"Apples", "3", "1.50"}, {"Pears", "12", "0.75"}};

@@ -90,7 +90,6 @@ struct CPUTime
 KSRef<KSExcelPage> makePage(KSExcelDocument& document, int32_t index)
 {
     auto page = ksMake<KSExcelPage>(index, document.workFolder());
-    page->setDocument(&document);
     auto font = ksMake<KSString>("Arial", -1);
     auto black = ksMake<KSColor>(0.0f, 0.0f, 0.0f);
     std::vector<KSRef<KSExcelColumn>> columns;
@@ -301,7 +300,6 @@ int main(int argc, char** argv)
     bool varied = false;
     bool csv = false;
     bool interleave = true;
-    bool hasOptions = false;
     ExcelOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -314,10 +312,8 @@ int main(int argc, char** argv)
         } else if (argument == "--build-first") {
             interleave = false;
         } else if (argument.rfind("--format-style=", 0) == 0) {
-            hasOptions = true;
             options.formatStyle = std::atoi(argument.c_str() + 15);
         } else if (argument == "--merge=row" || argument == "--merge=column") {
-            hasOptions = true;
             options.mergeIntoOneSheet = true;
             options.mergeByRow = argument == "--merge=row";
         } else if (argument.rfind("--", 0) == 0) {
@@ -331,14 +327,11 @@ int main(int argc, char** argv)
     int32_t sheets = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 1000;
     KSAutoReleasePoolScope pool;
     KSExcelDocumentInfo::install("Tablewright", "Tablewright");
-    if (hasOptions) {
-        KSExcelOutputSettings::install(",", &options);
-    }
     std::string output =
         folder + "/tablewright-bench-" + std::to_string(getpid()) + (csv ? ".csv" : ".xlsx");
     auto outputPath = ksMake<KSString>(output.c_str(), -1);
 
-    KSExcelDocument document(outputPath.get(), sheets);
+    KSExcelDocument document(outputPath.get(), sheets, options);
     if (!document.isOK()) {
         std::fprintf(stderr, "%s\n", document.errorMessage().c_str());
         return 1;

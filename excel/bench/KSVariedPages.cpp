@@ -83,7 +83,6 @@ KSRef<KSExcelPage> makeVariedPage(KSExcelDocument& document, int32_t index)
 {
     Random random{static_cast<uint32_t>(index) * 2654435761u + 17u};
     auto page = ksMake<KSExcelPage>(index, document.workFolder());
-    page->setDocument(&document);
     const int32_t columnCount = 1 + random.below(40);
     const int32_t rowCount = random.below(8) == 0 ? 0 : 1 + random.below(60);
     KSExcelPageMargins& margins = page->pageMargins();

@@ -121,9 +121,9 @@ void setError(std::string* error, const std::string& text)
 }
 } // namespace
 
-KSExcelAIOSWriter::KSExcelAIOSWriter(const KSString* sheetPath)
-    : sheetPath_(new KSString(sheetPath)), columns_(new KSArray), rows_(new KSArray),
-      mergedCells_(new KSArray)
+KSExcelAIOSWriter::KSExcelAIOSWriter(const KSString* sheetPath, int32_t formatStyle)
+    : formatStyle_(formatStyle), sheetPath_(new KSString(sheetPath)), columns_(new KSArray),
+      rows_(new KSArray), mergedCells_(new KSArray)
 {}
 
 KSExcelAIOSWriter::~KSExcelAIOSWriter()
@@ -281,7 +281,7 @@ bool KSExcelAIOSWriter::writeSheetXML(std::string* error)
         KSWorksheetWriter::writeColumns(writer.get(), columns_);
         writer->writeStartElement(nullptr, "sheetData");
         for (KSExcelRow* row : elementsOf<KSExcelRow>(rows_)) {
-            KSWorksheetWriter::writeRow(writer.get(), row);
+            KSWorksheetWriter::writeRow(writer.get(), row, formatStyle_);
         }
         writer->writeEndElement();
         KSWorksheetWriter::writeMergeCells(writer.get(), mergedCells_);

@@ -96,8 +96,9 @@ mode_t processUmask()
 }
 } // namespace
 
-KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount)
-    : options_(KSExcelOutputSettings::options())
+KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount,
+                                 const ExcelOptions& options)
+    : options_(options)
 {
     KSAutoReleasePoolScope pool;
     outputPath_ = ksMake<KSString>(outputPath);
@@ -109,6 +110,7 @@ KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount)
     media_ = ksMake<KSArray>();
     sheetRelationshipIds_ = ksMake<KSArray>();
     style_ = ksMake<KSExcelStyle>();
+    style_->setOptions(options_);
 
     // The folder is created new and private; whatever already stands at its name is left
     // alone (it may be a user's own ".report.xlsx"), and another name is taken instead.
@@ -124,6 +126,7 @@ KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount)
         }
     }
     sharedStrings_ = ksMake<KSExcelSharedStrings>(workFolder_.get());
+    sharedStrings_->setFormatStyle(options_.formatStyle);
 
     KSString* sheetPath;
     if (isXlsx()) {
@@ -141,7 +144,7 @@ KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount)
     }
     if (options_.mergeIntoOneSheet) {
         sheetCount_ = 1;
-        mergedSheetWriter_ = ksMake<KSExcelAIOSWriter>(sheetPath);
+        mergedSheetWriter_ = ksMake<KSExcelAIOSWriter>(sheetPath, options_.formatStyle);
     }
     buildRelationships();
 }
@@ -203,7 +206,7 @@ bool KSExcelDocument::writePage(KSExcelPage* page)
     bool ok;
     std::string error;
     if (isXlsx()) {
-        ok = KSWorksheetWriter::writeSheetXML(page);
+        ok = KSWorksheetWriter::writeSheetXML(page, options_.formatStyle);
         if (!ok) {
             KSAutoReleasePoolScope pool;
             error = "Could not write \"" +
@@ -377,7 +380,8 @@ void KSExcelDocument::writeMissingSheets(std::string* error)
             continue;
         }
         auto page = ksMake<KSExcelPage>(sheet, workFolder_.get());
-        if (!KSWorksheetWriter::writeSheetXML(page.get()) && error->empty()) {
+        if (!KSWorksheetWriter::writeSheetXML(page.get(), options_.formatStyle) &&
+            error->empty()) {
             *error = "Could not write \"" + path->stdString() + "\"";
         }
     }

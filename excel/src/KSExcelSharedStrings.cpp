@@ -247,8 +247,7 @@ bool KSExcelSharedStrings::flush()
     if (!writer_) {
         return false;
     }
-    // The settings do not change while a job runs: one read serves every run of the flush.
-    const int32_t formatStyle = KSExcelOutputSettings::formatStyle();
+    const int32_t formatStyle = formatStyle_;
     for (int32_t i = 0; i < items->count(); ++i) {
         writeStringItemInStyle(writer_, items->objectAtIndexAs<KSExcelStringItem>(i), formatStyle);
     }
@@ -447,11 +446,6 @@ bool writeRunBytes(KSXMLFileWriter* writer, const RunBytes& run)
 }
 } // namespace
 
-void KSExcelSharedStrings::writeStringItem(KSXMLFileWriter* writer, const KSExcelStringItem* item)
-{
-    writeStringItemInStyle(writer, item, KSExcelOutputSettings::formatStyle());
-}
-
 std::string KSExcelSharedStrings::storedText(const KSExcelStringItem* item)
 {
     std::string text;
@@ -527,14 +521,6 @@ void KSExcelSharedStrings::writeStringItemInStyle(KSXMLFileWriter* writer,
         writer->writeEndElement();
     }
     writer->writeEndElement();
-}
-
-bool KSExcelSharedStrings::writeRun(KSXMLFileWriter* writer, const KSExcelRunText* run,
-                                    bool trimLeading, bool trimTrailing, int32_t* budget)
-{
-    return writeRunWithLayout(
-        writer, run,
-        RunLayout{trimLeading, trimTrailing, false, KSExcelOutputSettings::formatStyle()}, budget);
 }
 
 bool KSExcelSharedStrings::writeRunWithLayout(KSXMLFileWriter* writer, const KSExcelRunText* run,

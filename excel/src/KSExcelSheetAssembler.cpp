@@ -250,7 +250,7 @@ void setStyles(const std::vector<KSExcelCell*>& cells, KSExcelDocument* document
             options.recogniseNumbers && runs->count() == 1) {
             auto* run = elementAt<KSExcelRunText>(runs, 0);
             auto number = ksMake<KSExcelNumber>(run->property()->color());
-            number->valideNumbers(run->text());
+            number->valideNumbers(run->text(), thousandSeparatorOf(options));
             if (number->isNumber()) {
                 cell->setValue(number->value());
                 cell->setType("n");
@@ -297,13 +297,13 @@ KSArray* KSExcelSheetAssembler::removeIntersectingMergedCells(const KSArray* ran
     return result;
 }
 
-void KSExcelSheetAssembler::createPageSheet(KSExcelPage* page)
+void KSExcelSheetAssembler::createPageSheet(KSExcelPage* page, const ExcelOptions& options,
+                                            KSExcelDocument* document)
 {
     if (!page) {
         return;
     }
-    KSExcelLayout::layoutAllRunTexts(page);
-    const ExcelOptions options = KSExcelOutputSettings::options();
+    KSExcelLayout::layoutAllRunTexts(page, options.overlapTextMode);
 
     // Cells and the frames of their items.
     KSRef<KSArray> items = newStringItems(page);
@@ -439,7 +439,7 @@ void KSExcelSheetAssembler::createPageSheet(KSExcelPage* page)
         UpdateColumnCellsAlignment(elementAt<KSExcelColumn>(columns.get(), i)->cells());
     }
 
-    setStyles(cells, page->document(), options);
+    setStyles(cells, document, options);
 
     if (options.formatStyle != KSExcelOutputSettings::KeepFormatting) {
         // Rows and columns without cells leave no gaps; the merged ranges move with their

@@ -195,7 +195,7 @@ int32_t KSExcelStyle::fontIndexForRun(KSExcelRunText* run)
     if (!run) {
         return -1;
     }
-    const ExcelOptions options = KSExcelOutputSettings::options();
+    const ExcelOptions& options = options_;
     const bool uniform = options.formatStyle == KSExcelOutputSettings::UniformFormatting;
     KSExcelRunTextProperty* property = run->property();
 
@@ -270,8 +270,7 @@ bool KSExcelStyle::writeToFolder(const char* workFolder)
     }
     const std::string path = folder + "/styles.xml";
     auto writer = ksMake<KSXMLFileWriter>(path.c_str());
-    const bool keepFormatting =
-        KSExcelOutputSettings::formatStyle() == KSExcelOutputSettings::KeepFormatting;
+    const bool keepFormatting = options_.formatStyle == KSExcelOutputSettings::KeepFormatting;
 
     writer->writeStartDocument();
     writer->writeStartElement(nullptr, "styleSheet");

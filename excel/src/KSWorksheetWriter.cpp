@@ -29,9 +29,9 @@ namespace
 // Rows are written this high (points) when the page's own heights are not kept.
 const char* const kUniformRowHeight = "13.5";
 
-bool keepsFormatting()
+bool keepsFormatting(int32_t formatStyle)
 {
-    return KSExcelOutputSettings::formatStyle() == KSExcelOutputSettings::KeepFormatting;
+    return formatStyle == KSExcelOutputSettings::KeepFormatting;
 }
 
 // Room for the longest reference: seven column letters (int32 columns) and an int32 row.
@@ -76,7 +76,7 @@ void writeRowWithStyle(KSXMLFileWriter* writer, const KSExcelRow* row, bool keep
 }
 } // namespace
 
-bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page)
+bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page, int32_t formatStyle)
 {
     if (!page || !page->folderPath() || page->folderPath()->length() == 0) {
         return false;
@@ -87,7 +87,7 @@ bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page)
     }
     const std::string path = folder + "/sheet" + std::to_string(page->pageIndex()) + ".xml";
     auto writer = ksMake<KSXMLFileWriter>(path.c_str());
-    const bool keepFormatting = keepsFormatting();
+    const bool keepFormatting = keepsFormatting(formatStyle);
 
     writer->setPrefix("r", kRelationshipsNamespace);
     writer->writeStartDocument();
@@ -168,12 +168,13 @@ void KSWorksheetWriter::writeColumn(KSXMLFileWriter* writer, const KSExcelColumn
     writer->writeEndElement();
 }
 
-void KSWorksheetWriter::writeRow(KSXMLFileWriter* writer, const KSExcelRow* row)
+void KSWorksheetWriter::writeRow(KSXMLFileWriter* writer, const KSExcelRow* row,
+                                 int32_t formatStyle)
 {
     if (!writer || !row) {
         return;
     }
-    writeRowWithStyle(writer, row, keepsFormatting());
+    writeRowWithStyle(writer, row, keepsFormatting(formatStyle));
 }
 
 namespace

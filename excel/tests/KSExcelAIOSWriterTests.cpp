@@ -60,10 +60,10 @@ std::vector<std::string> cellRefs(const KSExcelAIOSWriter* writer)
     return refs;
 }
 
-KSRef<KSExcelAIOSWriter> makeWriter(const std::string& path)
+KSRef<KSExcelAIOSWriter> makeWriter(const std::string& path, int32_t formatStyle = 0)
 {
     auto sheetPath = ksMake<KSString>(path.c_str(), -1);
-    return ksMake<KSExcelAIOSWriter>(sheetPath.get());
+    return ksMake<KSExcelAIOSWriter>(sheetPath.get(), formatStyle);
 }
 } // namespace
 
@@ -171,11 +171,8 @@ TEST(KSExcelAIOSWriter, mergesPastTheSheetLimitsFailAndChangeNothing)
 TEST(KSExcelAIOSWriter, writesOneWorksheetWithAllColumnsAndZeroMargins)
 {
     ScratchFolder scratch;
-    KSExcelOutputSettings::reset();
-    ExcelOptions options;
-    options.formatStyle = 1; // a page sheet would leave out <cols>; the merged one keeps them
-    KSExcelOutputSettings::install(",", &options);
-    auto writer = makeWriter(scratch.file("xl/worksheets/sheet1.xml"));
+    // Format style 1: a page sheet would leave out <cols>; the merged one keeps them.
+    auto writer = makeWriter(scratch.file("xl/worksheets/sheet1.xml"), 1);
     PageBuilder first(1, nullptr);
     first.addText(1, 1, "a");
     first.addNumber(2, 2, "12.5");
@@ -183,7 +180,6 @@ TEST(KSExcelAIOSWriter, writesOneWorksheetWithAllColumnsAndZeroMargins)
     ASSERT_TRUE(writer->addPageByRow(first.page()));
     std::string error;
     ASSERT_TRUE(writer->writeSheetXML(&error)) << error;
-    KSExcelOutputSettings::reset();
 
     pugi::xml_document document;
     ASSERT_TRUE(parseXML(readFile(scratch.file("xl/worksheets/sheet1.xml")), document, "sheet"));

@@ -24,19 +24,16 @@ protected:
     ScratchFolder scratch;
 
     void SetUp() override { KSExcelDocumentInfo::install("Tablewright", "Tablewright"); }
-    void TearDown() override
-    {
-        KSExcelOutputSettings::reset();
-        KSExcelDocumentInfo::install("", "");
-    }
+    void TearDown() override { KSExcelDocumentInfo::install("", ""); }
 
-    static void useOptions(bool mergeIntoOneSheet, bool mergeByRow, int32_t formatStyle = 0)
+    // The options the next documents of the test are made with.
+    ExcelOptions options;
+    void useOptions(bool mergeIntoOneSheet, bool mergeByRow, int32_t formatStyle = 0)
     {
-        ExcelOptions options;
+        options = ExcelOptions();
         options.mergeIntoOneSheet = mergeIntoOneSheet;
         options.mergeByRow = mergeByRow;
         options.formatStyle = formatStyle;
-        KSExcelOutputSettings::install(",", &options);
     }
 
     KSRef<KSString> outputPath(const std::string& name)
@@ -50,7 +47,6 @@ protected:
                                        const std::string& text)
     {
         PageBuilder builder(index, document.workFolder());
-        builder.page()->setDocument(&document);
         builder.addText(1, 1, text, document.sharedStrings());
         builder.addNumber(1, 2, std::to_string(index * 10));
         builder.addText(2, 1, "row two", document.sharedStrings());
@@ -61,7 +57,7 @@ protected:
     void writeThreePageWorkbook()
     {
         KSRef<KSString> output = outputPath("report.xlsx");
-        KSExcelDocument document(output.get(), 3);
+        KSExcelDocument document(output.get(), 3, options);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
         ASSERT_TRUE(document.isXlsx());
         EXPECT_EQ(document.workFolder()->stdString(), scratch.file(".report.xlsx"));
@@ -138,7 +134,7 @@ TEST_F(ExcelDocument, mergedByRowTakesPagesInPageOrder)
     useOptions(true, true);
     KSRef<KSString> output = outputPath("merged.xlsx");
     {
-        KSExcelDocument document(output.get(), 3);
+        KSExcelDocument document(output.get(), 3, options);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
         EXPECT_EQ(document.sheetCount(), 1);
         KSRef<KSExcelPage> third = makePage(document, 3, "third");
@@ -170,7 +166,7 @@ TEST_F(ExcelDocument, mergedByColumnPlacesPagesSideBySide)
     useOptions(true, false);
     KSRef<KSString> output = outputPath("wide.xlsx");
     {
-        KSExcelDocument document(output.get(), 2);
+        KSExcelDocument document(output.get(), 2, options);
         for (int32_t index : {2, 1}) {
             KSRef<KSExcelPage> page = makePage(document, index, "p" + std::to_string(index));
             handPage(document, page.get());
@@ -187,7 +183,7 @@ TEST_F(ExcelDocument, parkedPagesAfterAMissingPageAreNotLost)
     useOptions(true, true);
     KSRef<KSString> output = outputPath("gap.xlsx");
     {
-        KSExcelDocument document(output.get(), 3);
+        KSExcelDocument document(output.get(), 3, options);
         // Page 2 failed and never arrives.
         for (int32_t index : {3, 1}) {
             KSRef<KSExcelPage> page = makePage(document, index, "p" + std::to_string(index));
@@ -205,7 +201,7 @@ TEST_F(ExcelDocument, sheetOfAPageThatNeverArrivedIsWrittenEmpty)
 {
     KSRef<KSString> output = outputPath("partial.xlsx");
     {
-        KSExcelDocument document(output.get(), 2);
+        KSExcelDocument document(output.get(), 2, options);
         KSRef<KSExcelPage> page = makePage(document, 2, "p2");
         handPage(document, page.get());
         ASSERT_TRUE(document.packetZipFileIfNeed()) << document.errorMessage();
@@ -233,7 +229,7 @@ TEST_F(ExcelDocument, csvResultIsAFolderOfSheets)
         useOptions(c.merge, true);
         KSRef<KSString> output = outputPath(c.name);
         {
-            KSExcelDocument document(output.get(), 3);
+            KSExcelDocument document(output.get(), 3, options);
             EXPECT_FALSE(document.isXlsx()) << c.name;
             for (int32_t index : {3, 1, 2}) {
                 KSRef<KSExcelPage> page = makePage(document, index, "p" + std::to_string(index));
@@ -279,7 +275,7 @@ TEST_F(ExcelDocument, whateverStandsAtTheWorkFolderNameIsLeftAlone)
     KSRef<KSString> other = outputPath("other.xlsx");
     KSRef<KSString> dropped = outputPath("dropped.xlsx");
     {
-        KSExcelDocument document(output.get(), 1);
+        KSExcelDocument document(output.get(), 1, options);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
         EXPECT_STRNE(document.workFolder()->cString(), users.c_str());
         KSExcelDocument second(other.get(), 1);
@@ -327,7 +323,7 @@ TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)
     // The output folder does not exist (cannot be written).
     {
         KSRef<KSString> output = outputPath("missing/report.xlsx");
-        KSExcelDocument document(output.get(), 1);
+        KSExcelDocument document(output.get(), 1, options);
         EXPECT_FALSE(document.isOK());
         EXPECT_NE(document.errorMessage().find(scratch.file("missing/.report.xlsx")),
                   std::string::npos)
@@ -343,7 +339,7 @@ TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)
         createDirectories(taken.c_str());
         writeFile(taken + "/keep.txt", "keep");
         KSRef<KSString> output = outputPath(name);
-        KSExcelDocument document(output.get(), 1);
+        KSExcelDocument document(output.get(), 1, options);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
         KSRef<KSExcelPage> page = makePage(document, 1, "x");
         handPage(document, page.get());
@@ -357,7 +353,7 @@ TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)
     // leaving it damaged.
     {
         KSRef<KSString> output = outputPath("broken.xlsx");
-        KSExcelDocument document(output.get(), 1);
+        KSExcelDocument document(output.get(), 1, options);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
         writeFile(scratch.file(".broken.xlsx/xl/worksheets"), "in the way");
         KSRef<KSExcelPage> page = makePage(document, 1, "x");
@@ -370,7 +366,7 @@ TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)
     {
         useOptions(true, false);
         KSRef<KSString> output = outputPath("toowide.xlsx");
-        KSExcelDocument document(output.get(), 2);
+        KSExcelDocument document(output.get(), 2, options);
         for (int32_t index : {1, 2}) {
             PageBuilder builder(index, document.workFolder());
             builder.addText(1, 10000, "far", document.sharedStrings());

@@ -125,13 +125,23 @@ class KSExcelSheetAssemblerTests : public testing::Test
 protected:
     ScratchFolder scratch;
 
-    void TearDown() override { KSExcelOutputSettings::reset(); }
+    // The options the next pages are assembled with: "," as the thousands separator.
+    ExcelOptions options = optionsFor(KSExcelOutputSettings::KeepFormatting, ",");
 
-    static void useOptions(int32_t formatStyle, const char* separator = ",")
+    static ExcelOptions optionsFor(int32_t formatStyle, const std::string& separator)
     {
-        ExcelOptions options;
-        options.formatStyle = formatStyle;
-        KSExcelOutputSettings::install(separator, &options);
+        ExcelOptions made;
+        made.formatStyle = formatStyle;
+        for (int32_t index = 0; index <= 4; ++index) {
+            if (separator == KSExcelOutputSettings::thousandSeparatorForIndex(index)) {
+                made.thousandSeparatorIndex = index;
+            }
+        }
+        return made;
+    }
+    void useOptions(int32_t formatStyle, const char* separator = ",")
+    {
+        options = optionsFor(formatStyle, separator);
     }
 
     // Assembles the runs against a workbook document made for the options in force.
@@ -139,12 +149,10 @@ protected:
     {
         KSAutoReleasePoolScope pool;
         auto output = ksMake<KSString>(scratch.file("book.xlsx").c_str(), -1);
-        KSExcelDocument document(output.get(), 1);
+        KSExcelDocument document(output.get(), 1, options);
         EXPECT_TRUE(document.isOK()) << document.errorMessage();
         KSRef<KSExcelPage> page = makePage(runs);
-        page->setDocument(&document);
-        KSExcelSheetAssembler::createPageSheet(page.get());
-        page->setDocument(nullptr);
+        KSExcelSheetAssembler::createPageSheet(page.get(), options, &document);
         if (keep) {
             *keep = page;
         }
@@ -242,10 +250,9 @@ TEST_F(KSExcelSheetAssemblerTests, OneRunNumbersBecomeNumberCells)
         useOptions(KSExcelOutputSettings::KeepFormatting);
         KSAutoReleasePoolScope pool;
         auto output = ksMake<KSString>(scratch.file("numbers.xlsx").c_str(), -1);
-        KSExcelDocument document(output.get(), 1);
+        KSExcelDocument document(output.get(), 1, options);
         KSRef<KSExcelPage> page = makePage(runs);
-        page->setDocument(&document);
-        KSExcelSheetAssembler::createPageSheet(page.get());
+        KSExcelSheetAssembler::createPageSheet(page.get(), options, &document);
         const Sheet cells = sheet(page.get());
         ASSERT_EQ(cells.size(), 4u);
         EXPECT_EQ(cells[0], "A1 s a");
@@ -279,7 +286,6 @@ TEST_F(KSExcelSheetAssemblerTests, OneRunNumbersBecomeNumberCells)
         EXPECT_EQ(document.style()->xfAtIndex(text->styleIndex())->numFmtId,
                   KSExcelStyle::kTextNumFmtId);
         EXPECT_EQ(document.style()->xfAtIndex(text->styleIndex())->alignment.horizontal, "right");
-        page->setDocument(nullptr);
     }
     // With uniform formatting no cell is a number.
     useOptions(KSExcelOutputSettings::UniformFormatting);
@@ -453,7 +459,7 @@ TEST_F(KSExcelSheetAssemblerTests, TextCellsAreStyledBeforeTheyAreShared)
     useOptions(KSExcelOutputSettings::KeepFormatting);
     KSAutoReleasePoolScope pool;
     auto output = ksMake<KSString>(scratch.file("styled.xlsx").c_str(), -1);
-    KSExcelDocument document(output.get(), 1);
+    KSExcelDocument document(output.get(), 1, options);
     ASSERT_TRUE(document.isOK()) << document.errorMessage();
     KSRef<KSExcelPage> page =
         makePage({{"alpha", 10, 40, 0}, {"beta", 10, 40, 20}, {"gamma", 10, 40, 40}});
@@ -463,11 +469,9 @@ TEST_F(KSExcelSheetAssemblerTests, TextCellsAreStyledBeforeTheyAreShared)
         page->allRunTextArray()->objectAtIndexAs<KSExcelRunText>(i)->property()->setColor(
             probes.back().get());
     }
-    page->setDocument(&document);
     StylingProbe::watched = document.sharedStrings();
-    KSExcelSheetAssembler::createPageSheet(page.get());
+    KSExcelSheetAssembler::createPageSheet(page.get(), options, &document);
     StylingProbe::watched = nullptr;
-    page->setDocument(nullptr);
 
     ASSERT_EQ(page->rows()->count(), 3);
     for (int32_t i = 0; i < 3; ++i) {
@@ -493,7 +497,7 @@ TEST_F(KSExcelSheetAssemblerTests, AssembledPageReadsBackFromTheWorkbook)
     {
         KSAutoReleasePoolScope pool;
         auto output = ksMake<KSString>(workbook.c_str(), -1);
-        KSExcelDocument document(output.get(), 1);
+        KSExcelDocument document(output.get(), 1, options);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
         KSRef<KSExcelPage> page = makePage({{"Statement 2024", 10, 200, 0},
                                             {"Item", 10, 40, 20},
@@ -505,12 +509,10 @@ TEST_F(KSExcelSheetAssemblerTests, AssembledPageReadsBackFromTheWorkbook)
                                             {"(12.00)", 115, 150, 80},
                                             {"Total for the year", 10, 160, 100}});
         page->setFolderPath(document.workFolder());
-        page->setDocument(&document);
-        KSExcelSheetAssembler::createPageSheet(page.get());
+        KSExcelSheetAssembler::createPageSheet(page.get(), options, &document);
         EXPECT_TRUE(document.writePage(page.get())) << document.errorMessage();
         document.addConvertedPage(page.get());
         EXPECT_TRUE(document.mergeDocumentPageTempFileInOrderIfReady());
-        page->setDocument(nullptr);
         ASSERT_TRUE(document.packetZipFileIfNeed()) << document.errorMessage();
     }
     std::string printout;

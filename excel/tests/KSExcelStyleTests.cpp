@@ -29,16 +29,20 @@ namespace
 class KSExcelStyleTest : public testing::Test
 {
 protected:
-    void SetUp() override { KSExcelOutputSettings::reset(); }
-    void TearDown() override { KSExcelOutputSettings::reset(); }
-
-    static void installFormatStyle(int32_t formatStyle, bool keepColors = false)
+    // The options of the style tables made next.
+    ExcelOptions options;
+    void installFormatStyle(int32_t formatStyle, bool keepColors = false)
     {
-        ExcelOptions options;
+        options = ExcelOptions();
         options.formatStyle = formatStyle;
         options.keepColor1 = keepColors;
         options.keepColor2 = keepColors;
-        KSExcelOutputSettings::install(",", &options);
+    }
+    KSRef<KSExcelStyle> makeStyle() const
+    {
+        auto style = ksMake<KSExcelStyle>();
+        style->setOptions(options);
+        return style;
     }
 
     static KSRef<KSExcelStyleFont> font(const char* name, double size, float red = 0,
@@ -74,7 +78,7 @@ protected:
 TEST_F(KSExcelStyleTest, DefaultStylesPartIsWrittenExactly)
 {
     ScratchFolder folder;
-    auto style = ksMake<KSExcelStyle>();
+    auto style = makeStyle();
     ASSERT_TRUE(style->writeToFolder(folder.path().c_str()));
 
     const std::string expected =
@@ -127,7 +131,7 @@ TEST_F(KSExcelStyleTest, DefaultStylesPartIsWrittenExactly)
 TEST_F(KSExcelStyleTest, EntriesAreDeduplicatedAndWrittenInOrder)
 {
     installFormatStyle(1);
-    auto style = ksMake<KSExcelStyle>();
+    auto style = makeStyle();
 
     // Number formats: ids from 176, the same code gives the same id, null gives -1.
     EXPECT_EQ(style->numFmtIdFor("#,##0.00"), 176);
@@ -231,7 +235,7 @@ TEST_F(KSExcelStyleTest, ManyFontsAndFormatsAreFoundAsAWalkThroughTheListWouldFi
     // request must get the first font of the list that matches, and the first equal cell
     // format, as a walk from the start finds them, also once the lists are long enough to
     // be searched through their indexes.
-    auto style = ksMake<KSExcelStyle>();
+    auto style = makeStyle();
     std::vector<KSRef<KSExcelStyleFont>> list = {
         KSRef<KSExcelStyleFont>::retain(style->fontAtIndex(0))};
     std::vector<KSRef<KSExcelStyleXf>> formats = {
@@ -297,7 +301,7 @@ TEST_F(KSExcelStyleTest, ManyFontsAndFormatsAreFoundAsAWalkThroughTheListWouldFi
 
 TEST_F(KSExcelStyleTest, ThreadsAskingForTheSameEntriesGetTheSameIndices)
 {
-    auto style = ksMake<KSExcelStyle>();
+    auto style = makeStyle();
     constexpr int kEntries = 40;
     constexpr int kRounds = 25;
     std::map<int, int> fontIndex[2];
@@ -372,7 +376,7 @@ TEST_F(KSExcelStyleTest, NumberCellFontsFollowTheFormatStyle)
     };
     for (const Case& c : cases) {
         installFormatStyle(c.formatStyle, c.keepColors);
-        auto style = ksMake<KSExcelStyle>();
+        auto style = makeStyle();
         auto color = ksMake<KSColor>(c.gray, c.gray, c.gray, 1.0f);
         auto cellRun = run("Times", c.runSize, color.get(), true, true);
         const int32_t index = style->fontIndexForRun(cellRun.get());
@@ -397,7 +401,7 @@ TEST_F(KSExcelStyleTest, NumberCellFontsFollowTheFormatStyle)
 TEST_F(KSExcelStyleTest, TextCellStyles)
 {
     installFormatStyle(0);
-    auto style = ksMake<KSExcelStyle>();
+    auto style = makeStyle();
     auto black = ksMake<KSColor>(0.0f, 0.0f, 0.0f, 1.0f);
     auto red = ksMake<KSColor>(1.0f, 0.0f, 0.0f, 1.0f);
 
@@ -433,7 +437,7 @@ TEST_F(KSExcelStyleTest, TextCellStyles)
 TEST_F(KSExcelStyleTest, WritingFailsWhenThePartCannotBeWritten)
 {
     ScratchFolder folder;
-    auto style = ksMake<KSExcelStyle>();
+    auto style = makeStyle();
     EXPECT_FALSE(style->writeToFolder(static_cast<const char*>(nullptr)));
     // A file where the xl folder should be.
     std::ofstream(folder / "xl") << "in the way";

@@ -78,9 +78,6 @@ std::vector<std::string> siTexts(const pugi::xml_document& part)
 class KSSharedStringsTest : public testing::Test
 {
 protected:
-    void SetUp() override { KSExcelOutputSettings::reset(); }
-    void TearDown() override { KSExcelOutputSettings::reset(); }
-
     KSRef<KSExcelSharedStrings> openStrings()
     {
         auto strings =
@@ -191,12 +188,10 @@ TEST_F(KSSharedStringsTest, RunPropertiesFollowTheFormatStyle)
         {2, 14.0, "10", "Arial", false},
     };
     for (const Case& c : cases) {
-        ExcelOptions options;
-        options.formatStyle = c.formatStyle;
-        KSExcelOutputSettings::install(",", &options);
         ScratchFolder folder;
         auto strings =
             ksMake<KSExcelSharedStrings>(ksMake<KSString>(folder.path().c_str(), -1).get());
+        strings->setFormatStyle(c.formatStyle);
         ASSERT_TRUE(strings->openWriter());
         auto item = makeItem({{"x", 0, 1}});
         auto* property = item->runs()->objectAtIndexAs<KSExcelRunText>(0)->property();

@@ -40,15 +40,9 @@ struct CellSpec
 class KSWorksheetWriterTest : public testing::Test
 {
 protected:
-    void SetUp() override { KSExcelOutputSettings::reset(); }
-    void TearDown() override { KSExcelOutputSettings::reset(); }
-
-    static void installFormatStyle(int32_t formatStyle)
-    {
-        ExcelOptions options;
-        options.formatStyle = formatStyle;
-        KSExcelOutputSettings::install(",", &options);
-    }
+    // The format style the next sheets are written with.
+    int32_t formatStyle = KSExcelOutputSettings::KeepFormatting;
+    void installFormatStyle(int32_t style) { formatStyle = style; }
 
     KSRef<KSExcelPage> makePage(int32_t pageIndex)
     {
@@ -104,7 +98,7 @@ TEST_F(KSWorksheetWriterTest, PageIsWrittenExactly)
                                        .get());
     page->pageMargins().left = 0.7f;
     page->pageMargins().top = 2.2f;
-    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get(), formatStyle));
 
     const std::string expected =
         partHeader() +
@@ -154,7 +148,7 @@ TEST_F(KSWorksheetWriterTest, CellTextsAreEscapedAndLongValuesKeepTheLayout)
     auto page = makePage(2);
     addRow(page.get(), 1, 10.0f,
            {{1, 3, "s&", "<5>"}, {2, -1, "n", longValue.c_str()}, {3, 0, "\x01n", ""}});
-    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get(), formatStyle));
     const std::string expected = "\n\t\t<row r=\"1\" spans=\"1:1\" ht=\"12.00\" customHeight=\"1\">"
                                  "\n\t\t\t<c r=\"A1\" s=\"3\" t=\"s&amp;\">"
                                  "\n\t\t\t\t<v>&lt;5&gt;</v>"
@@ -197,7 +191,7 @@ TEST_F(KSWorksheetWriterTest, CellReferencesUseBijectiveColumnLetters)
     for (const Case& c : cases) {
         auto page = makePage(1);
         addRow(page.get(), c.row, 10, {{c.column, -1, "n", "1"}});
-        ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+        ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get(), formatStyle));
         const std::string sheet = readFileBytes(sheetPath(1));
         EXPECT_NE(sheet.find(std::string("<c r=\"") + c.reference + "\" t=\"n\">"),
                   std::string::npos)
@@ -219,7 +213,7 @@ TEST_F(KSWorksheetWriterTest, FormatStyleDecidesWidthsAndHeights)
         auto page = makePage(4);
         addColumn(page.get(), 26, 55.0f);
         addRow(page.get(), 2, 30.0f, {{26, 0, "s", "3"}});
-        ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+        ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get(), formatStyle));
 
         pugi::xml_document part = parsePart(sheetPath(4));
         pugi::xml_node sheet = part.child("worksheet");
@@ -241,7 +235,7 @@ TEST_F(KSWorksheetWriterTest, FormatStyleDecidesWidthsAndHeights)
 TEST_F(KSWorksheetWriterTest, EmptyPageHasEmptySheetDataAndNoRanges)
 {
     auto page = makePage(2);
-    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get(), formatStyle));
     const std::string bytes = readFileBytes(sheetPath(2));
     EXPECT_NE(bytes.find("\n\t<sheetData/>\n\t<pageMargins left=\"0\" right=\"0\" top=\"0\" "
                          "bottom=\"0\" header=\"0\" footer=\"0\"/>\n</worksheet>"),
@@ -254,11 +248,11 @@ TEST_F(KSWorksheetWriterTest, EmptyPageHasEmptySheetDataAndNoRanges)
 TEST_F(KSWorksheetWriterTest, FailureIsReported)
 {
     auto noFolder = ksMake<KSExcelPage>(1);
-    EXPECT_FALSE(KSWorksheetWriter::writeSheetXML(noFolder.get()));
-    EXPECT_FALSE(KSWorksheetWriter::writeSheetXML(nullptr));
+    EXPECT_FALSE(KSWorksheetWriter::writeSheetXML(noFolder.get(), formatStyle));
+    EXPECT_FALSE(KSWorksheetWriter::writeSheetXML(nullptr, formatStyle));
     // A folder where the part should be.
     ASSERT_TRUE(createDirectories(sheetPath(5).c_str()));
-    EXPECT_FALSE(KSWorksheetWriter::writeSheetXML(makePage(5).get()));
+    EXPECT_FALSE(KSWorksheetWriter::writeSheetXML(makePage(5).get(), formatStyle));
 }
 
 // The sheet, shared-strings and styles parts together, packed with the few package parts a
@@ -315,7 +309,7 @@ TEST_F(KSWorksheetWriterTest, PartsLoadInOpenpyxl)
                                        .get());
     addColumn(page.get(), 1, 80.0f);
 
-    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get()));
+    ASSERT_TRUE(KSWorksheetWriter::writeSheetXML(page.get(), formatStyle));
     ASSERT_TRUE(strings->endDocument());
     ASSERT_TRUE(style->writeToFolder(folder.get()));
 

@@ -42,7 +42,6 @@ protected:
     void TearDown() override
     {
         KSXMLFileWriter::setChildBytesEnabled(true);
-        KSExcelOutputSettings::reset();
         KSExcelDocumentInfo::install("", "");
     }
 
@@ -54,12 +53,11 @@ protected:
         options.formatStyle = mode.formatStyle;
         options.mergeIntoOneSheet = mode.merge;
         options.mergeByRow = mode.mergeByRow;
-        KSExcelOutputSettings::install(",", &options);
         KSXMLFileWriter::setChildBytesEnabled(childBytes);
 
         const std::string path = scratch.file(name);
         auto output = ksMake<KSString>(path.c_str(), -1);
-        KSExcelDocument document(output.get(), kPages);
+        KSExcelDocument document(output.get(), kPages, options);
         EXPECT_TRUE(document.isOK()) << document.errorMessage();
         for (int32_t index = 1; index <= kPages; ++index) {
             KSRef<KSExcelPage> page = makeVariedPage(document, index);

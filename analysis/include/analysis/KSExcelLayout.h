@@ -9,7 +9,7 @@
 // the result.
 //
 //   page->setScanning(false);
-//   KSExcelLayout::layoutAllRunTexts(page);   // reads the overlap-text setting
+//   KSExcelLayout::layoutAllRunTexts(page, options.overlapTextMode);
 //   for each run of page->allRunTextArray(): run->row(), run->column(), run->rowSpan() ...
 //
 // Runs are joined or taken as copies only when of the same style, as run-text collection
@@ -39,8 +39,6 @@ public:
         OverlapSplitIntoCells = 2,   // joined when the gap is above -2 and below 2 points
     };
 
-    // Lays out the page with the overlap-text mode of the installed Excel output settings.
-    static void layoutAllRunTexts(KSExcelPage* page);
     // Lays out the page with the given mode (values other than 1 and 2 act as 0). Replaces
     // the contents of allRunTextArray and allTempRowArray. A null page does nothing.
     static void layoutAllRunTexts(KSExcelPage* page, int32_t overlapTextMode);

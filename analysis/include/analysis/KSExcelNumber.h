@@ -71,10 +71,10 @@ public:
     explicit KSExcelNumber(const KSColor* color = nullptr);
     ~KSExcelNumber() override;
 
-    // Fills the object from the text of the cell's one run, reading the thousands separator
-    // of the Excel output settings. Call once, on a new object. Null, empty and non-number
-    // texts leave isNumber() false.
-    void valideNumbers(const KSString* text);
+    // Fills the object from the text of the cell's one run, with the thousands-separator
+    // text of the job's options ("" for automatic detection; see thousandSeparatorOf).
+    // Call once, on a new object. Null, empty and non-number texts leave isNumber() false.
+    void valideNumbers(const KSString* text, const char* thousandSeparator = ",");
 
     bool isNumber() const { return isNumber_; }
     // The Category the text was read as; CategoryText when it is not a number.

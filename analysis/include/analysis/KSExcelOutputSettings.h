@@ -1,10 +1,6 @@
-// Excel output settings: the process-wide record that page analysis and workbook output
-// read while a job runs.
-//
-// The application installs it before each job; it does not change while the job runs, and
-// every worker thread may read it at any time. Readers get copies, so a later install never
-// pulls data from under a reader. Before the first install the thousands-separator text is
-// "," and there are no options (readers then see the defaults of ExcelOptions).
+// Excel output settings: the options of one job's spreadsheet output. They travel with the
+// job (ConversionOptions) into page analysis, the workbook document, its styles and
+// writers; each job has its own.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +28,7 @@ struct ExcelOptions
     bool keepColor2 = false;
 };
 
+// Names for the values of ExcelOptions.
 class KSExcelOutputSettings
 {
 public:
@@ -42,24 +39,20 @@ public:
         UniformFormatting = 2,
     };
 
-    // Replaces the record: the separator text and the options are copied (null options:
-    // none installed). Call before a job starts, never while one runs.
-    static void install(const char* thousandSeparator, const ExcelOptions* options);
-    // Back to the state before the first install: "," and no options.
-    static void reset();
-
-    // The thousands-separator text: "" for automatic detection, ",", ".", " " or "'".
-    static std::string thousandSeparator();
     // The separator text for a stored separator index: 0 "", 1 ",", 2 ".", 3 " ", 4 "'";
     // any other index ",".
     static const char* thousandSeparatorForIndex(int32_t index);
-
-    // True once options have been installed.
-    static bool hasOptions();
-    // A copy of the installed options, or default ExcelOptions when there are none.
-    static ExcelOptions options();
-    // options().formatStyle: 0 when no options are installed.
-    static int32_t formatStyle();
-    // True when both colour-keeping flags are set, so light colours are not darkened.
-    static bool keepsColors();
 };
+
+// The thousands-separator text of the options: "" for automatic detection, ",", ".", " "
+// or "'".
+inline const char* thousandSeparatorOf(const ExcelOptions& options)
+{
+    return KSExcelOutputSettings::thousandSeparatorForIndex(options.thousandSeparatorIndex);
+}
+
+// True when both colour-keeping flags are set, so light colours are not darkened.
+inline bool keepsColors(const ExcelOptions& options)
+{
+    return options.keepColor1 && options.keepColor2;
+}

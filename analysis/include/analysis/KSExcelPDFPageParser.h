@@ -29,6 +29,7 @@
 
 #include "KSFoundation/KSGeometry.h"
 #include "analysis/KSCTMInfo.h"
+#include "analysis/KSExcelOutputSettings.h"
 #include "pdfscan/XPDFScannerDelegate.h"
 
 class KSExcelFontRegistry;
@@ -57,11 +58,11 @@ public:
 
     // Neither pointer is owned; both may be null (no font registration; no cancellation).
     // The registry must outlive the parser; the cancel flag is the conversion's byte, set
-    // non-zero by another thread to stop. Reads the format style from the Excel output
-    // settings once: the blank, digit and currency rules apply unless it is "retain the
-    // data structure". The parser starts without a page: glyphs are ignored until
-    // beginPage or setPage gives it one.
-    KSExcelPDFPageParser(KSExcelFontRegistry* fontRegistry, const char* cancelFlag);
+    // non-zero by another thread to stop. The blank, digit and currency rules apply unless
+    // the options' format style is "retain the data structure". The parser starts without a
+    // page: glyphs are ignored until beginPage or setPage gives it one.
+    KSExcelPDFPageParser(KSExcelFontRegistry* fontRegistry, const char* cancelFlag,
+                         const ExcelOptions& options = ExcelOptions());
     // Releases the page.
     ~KSExcelPDFPageParser() override;
     KSExcelPDFPageParser(const KSExcelPDFPageParser&) = delete;

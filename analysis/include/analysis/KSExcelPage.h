@@ -14,7 +14,6 @@
 #include "KSFoundation/KSObject.h"
 
 class KSArray;
-class KSExcelDocument;
 class KSString;
 
 // Page margins written with the sheet, in the sheet's units.
@@ -62,10 +61,6 @@ public:
     bool isScanning() const { return isScanning_; }
     void setScanning(bool scanning) { isScanning_ = scanning; }
 
-    // The workbook the page belongs to (not retained).
-    KSExcelDocument* document() const { return document_; }
-    void setDocument(KSExcelDocument* document) { document_ = document; }
-
     const char* staticClassName() const override { return "KSExcelPage"; }
 
 private:
@@ -80,5 +75,4 @@ private:
     KSArray* allRunTextArray_ = nullptr;
     KSArray* allTempRowArray_ = nullptr;
     bool isScanning_ = true;
-    KSExcelDocument* document_ = nullptr;
 };

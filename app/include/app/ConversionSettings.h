@@ -33,8 +33,3 @@ ExcelOptions excelOptionsFromSettings(const ExcelSettings& settings);
 // The thousands-separator text for a stored "m_thousandSeparator": 0 "" (automatic
 // detection), 1 ",", 2 ".", 3 " ", 4 "'", anything else ",". A static string.
 const char* thousandSeparatorText(int32_t index);
-
-// Installs the separator text and the Excel options built from `settings` as the
-// process-wide Excel output settings that the job's analysis and output read. Call before a
-// job starts, never while one runs.
-void installExcelOutputSettings(const ExcelSettings& settings);

@@ -24,8 +24,7 @@ struct ConversionOptions
     // Most worker threads for the pages; the converter uses at least 1 and at most 16, and
     // never more than the job has pages.
     int32_t threadCount = 4;
-    // The Excel options attached when the job starts; owned by the record. The workbook
-    // itself reads the copy installed with KSExcelOutputSettings::install.
+    // The Excel options of the job's analysis and workbook (the defaults when absent).
     std::optional<ExcelOptions> excelOptions;
     // The bounds one page cannot pass (time, glyphs, runs, decoded content); a page that
     // reaches one fails with a message naming it.

@@ -32,7 +32,8 @@ public:
 
     // `sheetPath`: the work folder followed by "/xl/worksheets/sheet1.xml" or
     // "/Sheet 1.csv" (a copy is kept).
-    explicit KSExcelAIOSWriter(const KSString* sheetPath);
+    // `formatStyle`: the job's (KSExcelOutputSettings::FormatStyle), for the rows' heights.
+    explicit KSExcelAIOSWriter(const KSString* sheetPath, int32_t formatStyle = 0);
     ~KSExcelAIOSWriter() override;
 
     // The file written at the finish step (borrowed, never null).
@@ -71,6 +72,7 @@ public:
     const char* staticClassName() const override { return "KSExcelAIOSWriter"; }
 
 private:
+    int32_t formatStyle_ = 0;
     // Notes the numbers of rows and columns as they join the sheet.
     void noteRow(const KSExcelRow* row);
     void noteColumn(const KSExcelColumn* column);

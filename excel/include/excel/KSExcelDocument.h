@@ -57,8 +57,10 @@ public:
     // is opened at once for a workbook), the style table, the relationships and, when the
     // options ask for one sheet, the merged-sheet writer. A failure (for example an output
     // folder that cannot be written) leaves isOK() false and errorMessage() naming the
-    // folder or file; such a document writes nothing and packetZipFileIfNeed fails.
-    KSExcelDocument(KSString* outputPath, int32_t pageCount);
+    // folder or file; such a document writes nothing and packetZipFileIfNeed fails. The
+    // job's options go to the style table and the shared strings too.
+    KSExcelDocument(KSString* outputPath, int32_t pageCount,
+                    const ExcelOptions& options = ExcelOptions());
     // Releases every owned object. The work folder is not touched.
     ~KSExcelDocument() override;
 

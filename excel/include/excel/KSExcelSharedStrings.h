@@ -42,6 +42,11 @@ public:
     explicit KSExcelSharedStrings(KSString* workFolder);
     ~KSExcelSharedStrings() override;
 
+    // The format style of the job (KSExcelOutputSettings::FormatStyle) that decides how runs
+    // are written; 0 until set. Set before the first item is added.
+    void setFormatStyle(int32_t formatStyle) { formatStyle_ = formatStyle; }
+    int32_t formatStyle() const { return formatStyle_; }
+
     // Opens xl/sharedStrings.xml below the work folder (creating xl), writes the
     // declaration and starts <sst> with the main namespace. False when the file cannot be
     // opened; indices are still handed out, flush then only empties the list, and
@@ -69,15 +74,6 @@ public:
     int32_t pendingCount() const;
     // True while the writer is open and has not failed.
     bool hasWriter() const;
-
-    // Writes one <si> for the item through the writer (the rules of flush for one item).
-    static void writeStringItem(KSXMLFileWriter* writer, const KSExcelStringItem* item);
-    // Writes one rich-text run <r> (font properties and text) through the writer. The text
-    // is trimmed of white space at the requested ends; an empty result writes nothing. At
-    // most `budget` UTF-16 units of text are written (the rest is cut), and the units
-    // written are subtracted from it; null means no limit. True when a run was written.
-    static bool writeRun(KSXMLFileWriter* writer, const KSExcelRunText* run, bool trimLeading,
-                         bool trimTrailing, int32_t* budget = nullptr);
 
     // The text as a cell holds it: cut to at most `maxUnits` UTF-16 units (never inside a
     // character; -1 for no limit), then control characters other than tab, line feed and
@@ -116,6 +112,7 @@ private:
     static int32_t appendCellText(std::string& out, const char* text, int32_t length,
                                   int32_t maxUnits);
 
+    int32_t formatStyle_ = 0;
     KSString* workFolder_ = nullptr;
     KSArray* pendingItems_ = nullptr;
     KSXMLFileWriter* writer_ = nullptr;

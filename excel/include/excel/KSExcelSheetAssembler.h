@@ -6,16 +6,15 @@
 // makes a numeric cell of every one-run cell whose text is a number and a shared-string
 // cell of every other, and asks the workbook's style table for each cell's format:
 //
-//   page->setDocument(document);             // the exporter's document (may be null)
 //   page->setScanning(false);
-//   KSExcelSheetAssembler::createPageSheet(page);
+//   KSExcelSheetAssembler::createPageSheet(page, options, document);   // document may be null
 //   document->writePage(page);               // rows(), columns(), mergedCells()
 //
 // The assembly lives in the workbook library because it needs the document's style table
 // and shared strings, which the page model cannot reach (the analysis library does not
 // link the workbook library); the layout itself stays in analysis.
 //
-// The Excel output settings steer it: format style 0 keeps the page's formatting (row and
+// The job's Excel options steer it: format style 0 keeps the page's formatting (row and
 // column numbers as laid out, so an empty row leaves a gap), 1 and 2 renumber rows and
 // columns without gaps (2 also makes every cell a text cell).
 //
@@ -32,7 +31,10 @@
 
 #include <cstdint>
 
+#include "analysis/KSExcelOutputSettings.h"
+
 class KSArray;
+class KSExcelDocument;
 class KSExcelPage;
 
 class KSExcelSheetAssembler
@@ -40,10 +42,11 @@ class KSExcelSheetAssembler
 public:
     // Lays out the page and replaces its rows, columns and merged ranges with the sheet
     // built from its runs. A page without runs, or whose items are all blank, gets no rows,
-    // columns or ranges. When the page has no document, cells get their types, number
-    // values and alignments but no styles (-1) and text cells no shared-string index
-    // ("-1"). A null page does nothing.
-    static void createPageSheet(KSExcelPage* page);
+    // columns or ranges. The document gives the style table and the shared strings; without
+    // one, cells get their types, number values and alignments but no styles (-1) and text
+    // cells no shared-string index ("-1"). A null page does nothing.
+    static void createPageSheet(KSExcelPage* page, const ExcelOptions& options,
+                                KSExcelDocument* document);
 
     // The page's runs gathered by (row, column) into string items (KSExcelStringItem), in
     // the order their first runs appear in allRunTextArray; each item's runs keep that

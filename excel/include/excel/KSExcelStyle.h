@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "KSFoundation/KSObject.h"
+#include "analysis/KSExcelOutputSettings.h"
 #include "excel/KSExcelStyleXf.h"
 
 class KSArray;
@@ -53,6 +54,11 @@ public:
     KSExcelStyle();
     ~KSExcelStyle() override;
 
+    // The job's options that choose the fonts of number cells (format style, colour
+    // keeping); the defaults until set. Set before the first cell is styled.
+    void setOptions(const ExcelOptions& options) { options_ = options; }
+    const ExcelOptions& options() const { return options_; }
+
     // The id of the number format with this code (byte comparison); a new code gets the
     // smallest id from 176 up that no entry uses. Null gives -1.
     int32_t numFmtIdFor(const KSString* formatCode);
@@ -70,7 +76,7 @@ public:
                        const KSExcelStyleAlignment& alignment);
 
     // The font of a number cell's run, registered with fontIndexFor. The font follows the
-    // format style of the output settings: 2 gives Arial, size 10, neither bold nor italic;
+    // format style of the options: 2 gives Arial, size 10, neither bold nor italic;
     // 0 the run's name and size (at least 6); 1 the run's name at size 10. The colour is a
     // copy of the run's, darkened when light unless both colour-keeping flags are set. The
     // run's property takes the size, the darkened colour and, with format style 2, the name
@@ -106,6 +112,7 @@ public:
     const char* staticClassName() const override { return "KSExcelStyle"; }
 
 private:
+    ExcelOptions options_;
     KSArray* numFmts_ = nullptr;
     KSArray* fonts_ = nullptr;
     KSArray* fills_ = nullptr;

@@ -6,7 +6,7 @@
 // formatting) the columns get their widths and the rows their heights from the page; with
 // 1 or 2 no <cols> element is written and every row is 13.5 high.
 //
-//   if (!KSWorksheetWriter::writeSheetXML(page)) { /* sheet missing or incomplete */ }
+//   if (!KSWorksheetWriter::writeSheetXML(page, options.formatStyle)) { /* incomplete */ }
 #pragma once
 
 #include "KSFoundation/KSObject.h"
@@ -25,9 +25,10 @@ public:
     static const char* const kMainNamespace;
     static const char* const kRelationshipsNamespace;
 
-    // Writes the page's worksheet below its folderPath (creating xl/worksheets). Returns
+    // Writes the page's worksheet below its folderPath (creating xl/worksheets), rows as
+    // high as the page's with format style 0 (KSExcelOutputSettings::KeepFormatting). Returns
     // false when the page has no folder path or the part could not be written completely.
-    static bool writeSheetXML(const KSExcelPage* page);
+    static bool writeSheetXML(const KSExcelPage* page, int32_t formatStyle);
 
     // <cols> with one <col> per column (nothing for an empty or null array).
     static void writeColumns(KSXMLFileWriter* writer, const KSArray* columns);
@@ -35,7 +36,7 @@ public:
     static void writeColumn(KSXMLFileWriter* writer, const KSExcelColumn* column);
     // <row r spans ht customHeight> with its cells; ht is frame height x 1.2 with format
     // style 0, else 13.5.
-    static void writeRow(KSXMLFileWriter* writer, const KSExcelRow* row);
+    static void writeRow(KSXMLFileWriter* writer, const KSExcelRow* row, int32_t formatStyle);
     // <c r s t> with <v> when the cell has a value. A cell without a string item is skipped.
     static void writeCell(KSXMLFileWriter* writer, const KSExcelCell* cell);
     // <mergeCells> with one <mergeCell ref> per range (nothing for an empty or null array).
