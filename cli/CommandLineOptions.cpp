@@ -105,21 +105,6 @@ bool readPageTimeLimit(const std::string& text, int32_t* seconds, std::string* e
     return true;
 }
 
-// A page range holds digits, ',', '-' and white space at its ends, or is "All Pages". Text
-// with anything else can fit no document.
-bool isPossiblePageRange(const std::string& text)
-{
-    if (text == kAllPagesText) {
-        return true;
-    }
-    const size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) {
-        return false;
-    }
-    const size_t last = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(first, last - first + 1).find_first_not_of("0123456789,-") ==
-           std::string::npos;
-}
 } // namespace
 
 int32_t CommandLineOptions::defaultThreadCount()
@@ -137,7 +122,8 @@ const char* CommandLineOptions::usage()
            "                           result's file name (one file); default: the current\n"
            "                           folder. Existing files are never overwritten: a taken\n"
            "                           name becomes \"name (2).xlsx\", ...\n"
-           "      --pages RANGE        pages to convert, e.g. \"1-3,5\" (default: all pages)\n"
+           "      --pages RANGE        pages to convert, e.g. \"1-3,5\" or \"4-\" (default: all\n"
+           "                           pages)\n"
            "      --format xlsx|csv    a workbook, or a folder NAME.csv of tab-separated\n"
            "                           UTF-16 sheets (default: xlsx, or the output name's)\n"
            "      --password TEXT      the document's password (an empty text means none);\n"
@@ -244,9 +230,10 @@ bool CommandLineOptions::parse(int argc, char** argv, std::string* error)
             }
             outputPath = value;
         } else if (name == "--pages") {
-            if (!isPossiblePageRange(value)) {
-                *error = "--pages: \"" + value +
-                         "\" is not a page range (pages and ranges such as 1-3,5)";
+            std::string why;
+            if (!isPageRangeText(value, &why)) {
+                *error = "--pages: \"" + value + "\" is not a page range: " + why +
+                         " (pages and ranges such as 1-3,5 or 4-)";
                 return false;
             }
             pageRange = value;

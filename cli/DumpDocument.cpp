@@ -56,7 +56,14 @@ int DumpDocument::open(int argc, char** argv, DumpArguments& arguments, const ch
         return 1;
     }
     const int32_t pageCount = document_->numberOfPages();
-    if (parsePageRange(arguments.range, pageCount, pages_) != PageRangeAccepted) {
+    std::string why;
+    const PageRangeResult range = parsePageRange(arguments.range, pageCount, pages_, &why);
+    if (range == PageRangeMalformed) {
+        std::fprintf(err, "tablewright: \"%s\" is not a page range: %s\n", arguments.range.c_str(),
+                     why.c_str());
+        return 2;
+    }
+    if (range != PageRangeAccepted) {
         std::fprintf(
             err, "tablewright: %s: the page range \"%s\" does not fit this document of %d pages\n",
             arguments.file, arguments.range.c_str(), pageCount);

@@ -1,57 +1,118 @@
 #include "app/PageRange.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 const char* const kAllPagesText = "All Pages";
 
 namespace
 {
-// Leading decimal digits as a number, 0 when there are none. Saturates instead of
-// overflowing, so an absurdly long number is simply past every page count.
-int32_t leadingNumber(const std::string& text)
+bool isBlank(char c)
 {
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        value = std::min<int64_t>(value * 10 + (c - '0'), INT32_MAX);
-    }
-    return static_cast<int32_t>(value);
-}
-
-std::vector<std::string> splitAtCommas(const std::string& text)
-{
-    std::vector<std::string> segments;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        segments.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            return segments;
-        }
-        start = comma + 1;
-    }
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 std::string trimmed(const std::string& text)
 {
     size_t first = 0;
     size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
+    while (first < last && isBlank(text[first])) {
         ++first;
     }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
+    while (last > first && isBlank(text[last - 1])) {
         --last;
     }
     return text.substr(first, last - first);
 }
+
+// One part of a range: pages first..last, or first to the document's end.
+struct Part
+{
+    int64_t first = 0;
+    int64_t last = 0;
+    bool toEnd = false;
+};
+
+// A page number of digits only; saturates, so an absurdly long number is past every
+// document rather than an overflow. False for anything but digits.
+bool pageNumber(const std::string& text, int64_t* value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    int64_t number = 0;
+    for (char c : text) {
+        number = std::min<int64_t>(number * 10 + (c - '0'), INT32_MAX);
+    }
+    *value = number;
+    return true;
+}
+
+bool fail(std::string* why, const std::string& reason)
+{
+    if (why) {
+        *why = reason;
+    }
+    return false;
+}
+
+bool parseParts(const std::string& text, std::vector<Part>& parts, std::string* why)
+{
+    parts.clear();
+    const std::string range = trimmed(text);
+    if (range.empty()) {
+        return fail(why, "it is empty");
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = range.find(',', start);
+        const std::string segment =
+            trimmed(range.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (segment.empty()) {
+            return fail(why, "a page is missing between two commas or at an end");
+        }
+        Part part;
+        const size_t dash = segment.find('-');
+        if (dash == std::string::npos) {
+            if (!pageNumber(segment, &part.first)) {
+                return fail(why, "\"" + segment + "\" is not a page number");
+            }
+            part.last = part.first;
+        } else {
+            const std::string from = trimmed(segment.substr(0, dash));
+            const std::string to = trimmed(segment.substr(dash + 1));
+            if (from.empty()) {
+                return fail(why, "\"" + segment + "\" has no first page (as in 1-" +
+                                     (to.empty() ? std::string("3") : to) + ")");
+            }
+            if (!pageNumber(from, &part.first) || (!to.empty() && !pageNumber(to, &part.last))) {
+                return fail(why, "\"" + segment + "\" is not a page or a range of pages");
+            }
+            part.toEnd = to.empty();
+            if (!part.toEnd && part.last < part.first) {
+                return fail(why, "\"" + segment + "\" runs backwards");
+            }
+        }
+        if (part.first == 0) {
+            return fail(why, "pages are numbered from 1, not 0");
+        }
+        parts.push_back(part);
+        if (comma == std::string::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
 } // namespace
 
+bool isPageRangeText(const std::string& text, std::string* why)
+{
+    std::vector<Part> parts;
+    return text == kAllPagesText || parseParts(text, parts, why);
+}
+
 PageRangeResult parsePageRange(const std::string& text, int32_t pageCount,
-                               std::vector<int32_t>& pages)
+                               std::vector<int32_t>& pages, std::string* why)
 {
     pages.clear();
     if (text == kAllPagesText) {
@@ -60,44 +121,22 @@ PageRangeResult parsePageRange(const std::string& text, int32_t pageCount,
         }
         return PageRangeAccepted;
     }
-
-    const std::string range = trimmed(text);
-    if (range.empty() || range.find_first_not_of("0123456789,-") != std::string::npos) {
-        return PageRangeRejected;
+    std::vector<Part> parts;
+    if (!parseParts(text, parts, why)) {
+        return PageRangeMalformed;
     }
-
-    if (range.find('-') != std::string::npos) {
-        for (const std::string& segment : splitAtCommas(range)) {
-            const size_t dash = segment.find('-');
-            const std::string firstPart = dash == std::string::npos ? "" : segment.substr(0, dash);
-            const std::string lastPart =
-                dash == std::string::npos ? segment : segment.substr(dash + 1);
-            const int32_t first = leadingNumber(firstPart);
-            const int32_t last = leadingNumber(lastPart);
-            // A segment past the document rejects the text before anything is added, so
-            // no segment ever expands to more than pageCount numbers.
-            if (first >= last || last > pageCount) {
-                return PageRangeRejected;
-            }
-            if (first == 0) {
-                pages.push_back(last);
-            } else {
-                for (int32_t page = first; page <= last; ++page) {
-                    pages.push_back(page);
-                }
-            }
+    // A part past the document rejects the text before anything is added, so no part ever
+    // expands to more than pageCount numbers.
+    for (const Part& part : parts) {
+        const int64_t last = part.toEnd ? pageCount : part.last;
+        if (part.first > pageCount || last > pageCount) {
+            return PageRangeRejected;
         }
-    } else {
-        for (const std::string& segment : splitAtCommas(range)) {
-            pages.push_back(leadingNumber(segment));
+        for (int64_t page = part.first; page <= last; ++page) {
+            pages.push_back(static_cast<int32_t>(page));
         }
     }
-
-    pages.erase(std::remove(pages.begin(), pages.end(), 0), pages.end());
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    if (pages.empty() || pages.back() > pageCount) {
-        return PageRangeRejected;
-    }
-    return PageRangeAccepted;
+    return pages.empty() ? PageRangeRejected : PageRangeAccepted;
 }

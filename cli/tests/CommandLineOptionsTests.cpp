@@ -142,6 +142,11 @@ TEST(CommandLineOptionsTest, BadArgumentsAreRefusedWithTheOptionNamed)
         {{"--pages", "", "a.pdf"}, "--pages"},
         {{"--pages", "   ", "a.pdf"}, "--pages"},
         {{"--pages", " All Pages", "a.pdf"}, "--pages"},
+        {{"--pages", "-", "a.pdf"}, "no first page"},
+        {{"--pages", ",", "a.pdf"}, "missing between two commas"},
+        {{"--pages", "4-2", "a.pdf"}, "runs backwards"},
+        {{"--pages", "0-5", "a.pdf"}, "numbered from 1"},
+        {{"--pages", "-2", "a.pdf"}, "no first page"},
         {{"-o", "", "a.pdf"}, "-o"},
         {{"--password", "a", "--password", "b", "a.pdf"}, "once"},
     };
@@ -151,8 +156,8 @@ TEST(CommandLineOptionsTest, BadArgumentsAreRefusedWithTheOptionNamed)
         EXPECT_NE(p.error.find(c.named), std::string::npos) << p.error;
     }
     // Texts that fit no document only because of the numbers are left to each file.
-    EXPECT_TRUE(parse({"--pages", "4-2", "a.pdf"}).ok);
-    EXPECT_TRUE(parse({"--pages", "0", "a.pdf"}).ok);
+    EXPECT_TRUE(parse({"--pages", "400-", "a.pdf"}).ok);
+    EXPECT_TRUE(parse({"--pages", "4-4", "a.pdf"}).ok);
 }
 
 TEST(CommandLineOptionsTest, HelpAndVersionEndTheParsing)
