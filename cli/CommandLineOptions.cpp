@@ -120,8 +120,9 @@ const char* CommandLineOptions::usage()
            "\n"
            "  -o, --output PATH        a folder for the results (several files), or the\n"
            "                           result's file name (one file); default: the current\n"
-           "                           folder. Existing files are never overwritten: a taken\n"
+           "                           folder. Existing files are not overwritten: a taken\n"
            "                           name becomes \"name (2).xlsx\", ...\n"
+           "      --overwrite          replace an existing result of the same name instead\n"
            "      --pages RANGE        pages to convert, e.g. \"1-3,5\" or \"4-\" (default: all\n"
            "                           pages)\n"
            "      --format xlsx|csv    a workbook, or a folder NAME.csv of tab-separated\n"
@@ -190,6 +191,10 @@ bool CommandLineOptions::parse(int argc, char** argv, std::string* error)
         if (arg == "--version") {
             action = Action::Version;
             return true;
+        }
+        if (arg == "--overwrite") {
+            overwrite = true;
+            continue;
         }
         if (arg == "--quiet" || arg == "-q") {
             quiet = true;

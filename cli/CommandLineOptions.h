@@ -57,4 +57,6 @@ public:
     int32_t pageTimeLimit = 0;
     // --quiet: errors only.
     bool quiet = false;
+    // --overwrite: a result replaces an existing one of its name.
+    bool overwrite = false;
 };

@@ -277,8 +277,11 @@ ConvertCommand::FileOutcome ConvertCommand::convertFile(const std::string& sourc
     } else {
         target = destination_;
     }
-    KSString* unique = uniqueOutputPath(target.c_str());
-    const FileOutcome outcome = runJob(source, password, pages, unique->cString());
+    // The name is taken for good when the finished result is moved into place: a name
+    // that another process takes meanwhile is passed over then (or replaced, when asked).
+    const std::string output =
+        options_.overwrite ? target : std::string(uniqueOutputPath(target.c_str())->cString());
+    const FileOutcome outcome = runJob(source, password, pages, output);
     std::fill(password.begin(), password.end(), '\0');
     return outcome;
 }
@@ -369,6 +372,7 @@ ConvertCommand::FileOutcome ConvertCommand::runJob(const std::string& source,
         conversionOptions.pageLimits.maxSeconds = options_.pageTimeLimit;
     }
     conversionOptions.excelOptions = excelOptionsFromSettings(options_.excelSettings);
+    conversionOptions.replaceExisting = options_.overwrite;
     auto exporter = std::make_unique<KSExcelPDFExporter>();
     exporter->setOptions(&conversionOptions);
 
@@ -420,6 +424,7 @@ ConvertCommand::FileOutcome ConvertCommand::runJob(const std::string& source,
         }
     }
     converter_->waitUntilIdle();
+    const std::string savedPath = exporter->savedPath();
     // An unfinished document's work folder goes with the exporter.
     exporter.reset();
 
@@ -432,7 +437,7 @@ ConvertCommand::FileOutcome ConvertCommand::runJob(const std::string& source,
     }
     if (succeeded) {
         reporter_->updatePages(pagesWritten_.load());
-        reporter_->fileSucceeded(outputPath);
+        reporter_->fileSucceeded(savedPath.empty() ? outputPath : savedPath);
         // A signal that came while the finished output was being saved still ends the run.
         return interruptRequested() ? FileOutcome::Interrupted : FileOutcome::Converted;
     }

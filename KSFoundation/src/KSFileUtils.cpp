@@ -249,29 +249,35 @@ KSString* uniqueOutputPath(const char* path)
     if (!somethingExistsAt(original)) {
         return autoreleasedString(original);
     }
-    // The extension is the text after the last '.' of the file name; a '.' in a folder
-    // name is not one (numbering "my.folder/a" as "my (2).folder/a" names a missing folder).
-    std::string base = original;
-    std::string extension;
-    const size_t dot = original.rfind('.');
-    const size_t slash = original.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        base = original.substr(0, dot);
-        extension = original.substr(dot + 1);
-    }
     std::string candidate;
     for (int32_t n = 2; n <= 99999999; ++n) {
-        candidate = base;
-        if (extension.empty()) {
-            candidate += std::to_string(n);
-        } else {
-            candidate += " (" + std::to_string(n) + ")." + extension;
-        }
+        candidate = numberedOutputPath(original, n);
         if (!somethingExistsAt(candidate)) {
             break;
         }
     }
     return autoreleasedString(candidate);
+}
+
+std::string numberedOutputPath(const std::string& path, int32_t n)
+{
+    if (n <= 1) {
+        return path;
+    }
+    // The extension is the text after the last '.' of the file name; a '.' in a folder
+    // name is not one (numbering "my.folder/a" as "my (2).folder/a" names a missing folder).
+    std::string base = path;
+    std::string extension;
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        base = path.substr(0, dot);
+        extension = path.substr(dot + 1);
+    }
+    if (extension.empty()) {
+        return base + std::to_string(n);
+    }
+    return base + " (" + std::to_string(n) + ")." + extension;
 }
 
 KSString* pathNextToExecutable(const char* relative)

@@ -329,6 +329,58 @@ TEST(ConvertCommandTest, TakenNamesAreNeverOverwritten)
                                         "table (4).xlsx", "table.csv", "table.xlsx"}));
 }
 
+TEST(ConvertCommandTest, RunsFinishingAtOnceEachTakeAFreeName)
+{
+    // Started together on one output name, each run chose the name while it was free; the
+    // name is taken for good only as each result moves into place.
+    ScratchFolder folder;
+    const std::string source = makeTableDocument(folder, "big.pdf", 40);
+    const std::string out = folder / "same/out.xlsx";
+    fs::create_directories(folder / "same");
+    std::vector<std::unique_ptr<clitest::Child>> runs;
+    for (int i = 0; i < 3; ++i) {
+        runs.push_back(std::make_unique<clitest::Child>(
+            std::vector<std::string>{"--quiet", "-o", out, source}));
+    }
+    for (auto& run : runs) {
+        const RunResult result = run->finish();
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_EQ(folderEntries(folder / "same"),
+              (std::vector<std::string>{"out (2).xlsx", "out (3).xlsx", "out.xlsx"}));
+    for (const char* name : {"out.xlsx", "out (2).xlsx", "out (3).xlsx"}) {
+        EXPECT_EQ(pagesInWorkbook(folder / ("same/" + std::string(name))).size(), 40u) << name;
+    }
+}
+
+TEST(ConvertCommandTest, OverwriteReplacesAResultOfTheSameKindOnly)
+{
+    ScratchFolder folder;
+    const std::string source = makeTableDocument(folder, "table.pdf", 2);
+    const std::string out = folder / "out";
+    writeFile(out + "/table.xlsx", "an older result");
+    RunResult run = runTool({"--overwrite", "-o", out, source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(pagesInWorkbook(out + "/table.xlsx"), (std::vector<int>{1, 2}));
+
+    // CSV: the folder of sheets is replaced as a whole.
+    fs::create_directories(out + "/table.csv");
+    writeFile(out + "/table.csv/Sheet 9.csv", "old");
+    RunResult csv = runTool({"--overwrite", "--format", "csv", "-o", out, source});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(folderEntries(out + "/table.csv"),
+              (std::vector<std::string>{"Sheet 1.csv", "Sheet 2.csv"}));
+
+    // A folder where the workbook would go is not a result to replace.
+    const std::string other = folder / "other";
+    fs::create_directories(other + "/table.xlsx");
+    RunResult refused = runTool({"--overwrite", "-o", other, source});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(contains(refused.err, "it is a folder")) << refused.err;
+    EXPECT_TRUE(folderEntries(other + "/table.xlsx").empty());
+    EXPECT_EQ(folderEntries(other), std::vector<std::string>{"table.xlsx"});
+}
+
 TEST(ConvertCommandTest, ExitStatusesAndOutput)
 {
     ScratchFolder folder;

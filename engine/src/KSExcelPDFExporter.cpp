@@ -89,6 +89,11 @@ bool KSExcelPDFExporter::convertPDFBegin(KSString* outputExtension, KSString* ou
                                    ? *jobOptions->excelOptions
                                    : ExcelOptions();
     document_ = std::make_unique<KSExcelDocument>(outputPath, pageCount, excel);
+    document_->setReplacesExisting(jobOptions && jobOptions->replaceExisting);
+    {
+        std::lock_guard<std::mutex> guard(errorLock_);
+        savedPath_.clear();
+    }
     fontRegistry_ = std::make_unique<KSExcelDocumentFontRegistry>(document_.get());
     fontIdentifier_ = std::make_unique<XPDFFontIdentifier>();
     document_->resetPageCounters();
@@ -221,6 +226,10 @@ bool KSExcelPDFExporter::convertPDFEnd(int32_t /*reserved*/)
         return false;
     }
     const bool finished = document_->packetZipFileIfNeed();
+    if (finished) {
+        std::lock_guard<std::mutex> guard(errorLock_);
+        savedPath_ = document_->savedPath();
+    }
     if (!finished) {
         recordError(document_->errorMessage());
     }
@@ -245,6 +254,12 @@ std::string KSExcelPDFExporter::errorMessage() const
         }
     }
     return document_ ? document_->errorMessage() : std::string();
+}
+
+std::string KSExcelPDFExporter::savedPath() const
+{
+    std::lock_guard<std::mutex> guard(errorLock_);
+    return savedPath_;
 }
 
 void KSExcelPDFExporter::createPageSheet(KSExcelPage* page)

@@ -421,7 +421,8 @@ bool KSExcelDocument::finishWorkbook()
     if (!isOK()) {
         return false;
     }
-    if (!KSZipPackager::zipFolder(folder, outputPath_.get(), &error)) {
+    if (!KSZipPackager::zipFolder(folder->cString(), outputPath_->cString(), replacesExisting_,
+                                  &savedPath_, &error)) {
         recordFailure(error);
         return false;
     }
@@ -444,7 +445,8 @@ bool KSExcelDocument::finishCSV()
     ::chmod(folder->cString(), 0777 & ~processUmask());
     // The folder was built under its hidden name; only the complete result gets the
     // output's name.
-    if (!KSSecureFile::renamePath(folder->cString(), outputPath_->cString(), &error)) {
+    if (!KSSecureFile::placeResult(folder->cString(), outputPath_->cString(), replacesExisting_,
+                                   &savedPath_, &error)) {
         recordFailure(error);
         return false;
     }

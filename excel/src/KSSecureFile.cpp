@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "KSFoundation/KSFileUtils.h"
+
 namespace
 {
 void setError(std::string* error, const std::string& text)
@@ -86,6 +88,58 @@ bool KSSecureFile::renamePath(const char* from, const char* to, std::string* err
         return false;
     }
     return true;
+}
+
+bool KSSecureFile::placeResult(const char* from, const char* to, bool replace,
+                               std::string* placedAt, std::string* error)
+{
+    if (!from || !to || !*to) {
+        setError(error, "Could not move the result: no output path given");
+        return false;
+    }
+    if (replace) {
+        struct stat result;
+        struct stat existing;
+        if (::lstat(to, &existing) == 0) {
+            if (::lstat(from, &result) != 0 ||
+                S_ISDIR(result.st_mode) != S_ISDIR(existing.st_mode) ||
+                S_ISLNK(existing.st_mode)) {
+                setError(error, std::string("Could not replace \"") + to + "\": " +
+                                    (S_ISDIR(existing.st_mode) ? "it is a folder"
+                                     : S_ISLNK(existing.st_mode) ? "it is a link"
+                                                                 : "it is a file") +
+                                    ", not a result of this kind");
+                return false;
+            }
+            // One atomic swap: the old result is never missing, then it goes.
+            if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
+                setError(error, describe("replace", to, errno));
+                return false;
+            }
+            removePath(from);
+            if (placedAt) {
+                *placedAt = to;
+            }
+            return true;
+        }
+    }
+    // The first free name at the moment of the move: a name another process took since
+    // this job chose its own is passed over, never replaced.
+    for (int32_t n = 1; n <= 99999999; ++n) {
+        const std::string candidate = numberedOutputPath(to, n);
+        if (::renameat2(AT_FDCWD, from, AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            if (placedAt) {
+                *placedAt = candidate;
+            }
+            return true;
+        }
+        if (errno != EEXIST) {
+            setError(error, describe("move the result to", candidate.c_str(), errno));
+            return false;
+        }
+    }
+    setError(error, describe("move the result to", to, EEXIST));
+    return false;
 }
 
 std::string KSSecureFile::describe(const char* what, const char* path, int errorNumber)

@@ -30,6 +30,15 @@ public:
     // folder or a link). False with *error set on failure.
     static bool renamePath(const char* from, const char* to, std::string* error);
 
+    // Puts the finished result `from` (a file or a folder) at `to`. Without `replace`, it
+    // takes the first free name of `to`, `to (2)`, `to (3)`, ... at the moment of the move
+    // (numberedOutputPath), so results finished at once by several processes all land;
+    // with it, it takes the place of what stands at `to` if that is of the same kind (a
+    // file for a file, a folder for a folder), which is then removed. `placedAt` receives
+    // where the result went. False with *error set on failure; `from` is then untouched.
+    static bool placeResult(const char* from, const char* to, bool replace, std::string* placedAt,
+                            std::string* error);
+
     // "Could not <what> \"<path>\": <reason of errno>".
     static std::string describe(const char* what, const char* path, int errorNumber);
 };

@@ -103,6 +103,12 @@ bool KSZipPackager::zipFolder(const KSString* folder, const KSString* outputFile
 
 bool KSZipPackager::zipFolder(const char* folder, const char* outputFile, std::string* error)
 {
+    return zipFolder(folder, outputFile, false, nullptr, error);
+}
+
+bool KSZipPackager::zipFolder(const char* folder, const char* outputFile, bool replace,
+                              std::string* placedAt, std::string* error)
+{
     if (!folder || !*folder || !outputFile || !*outputFile) {
         setError(error, "Could not write the workbook: no folder or output path given");
         return false;
@@ -147,7 +153,7 @@ bool KSZipPackager::zipFolder(const char* folder, const char* outputFile, std::s
         ok = false;
     }
     if (ok) {
-        ok = KSSecureFile::renamePath(temporary.c_str(), outputFile, error);
+        ok = KSSecureFile::placeResult(temporary.c_str(), outputFile, replace, placedAt, error);
     }
     if (!ok) {
         ::unlink(temporary.c_str());

@@ -333,21 +333,24 @@ TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)
         EXPECT_FALSE(document.packetZipFileIfNeed());
         EXPECT_FALSE(exists(scratch.file("missing")));
     }
-    // A folder with files stands at the output path: neither result can be put there.
+    // A folder with files took the output path since the job began: the result takes the
+    // next free name, the folder stays as it was.
     for (const char* name : {"taken.xlsx", "taken.csv"}) {
         std::string taken = scratch.file(name);
-        createDirectories(taken.c_str());
-        writeFile(taken + "/keep.txt", "keep");
         KSRef<KSString> output = outputPath(name);
         KSExcelDocument document(output.get(), 1, options);
         ASSERT_TRUE(document.isOK()) << document.errorMessage();
+        createDirectories(taken.c_str());
+        writeFile(taken + "/keep.txt", "keep");
         KSRef<KSExcelPage> page = makePage(document, 1, "x");
         handPage(document, page.get());
-        EXPECT_FALSE(document.packetZipFileIfNeed()) << name;
-        EXPECT_NE(document.errorMessage().find(taken), std::string::npos)
-            << document.errorMessage();
+        EXPECT_TRUE(document.packetZipFileIfNeed()) << document.errorMessage();
+        const std::string numbered = numberedOutputPath(taken, 2);
+        EXPECT_EQ(document.savedPath(), numbered);
+        EXPECT_TRUE(exists(numbered)) << name;
         EXPECT_EQ(listFolder(taken), std::vector<std::string>{"keep.txt"}) << name;
         EXPECT_FALSE(exists(scratch.file(std::string(".") + name))) << name;
+        removePath(numbered.c_str());
     }
     // A part that fails (its folder is blocked by a file) fails the workbook instead of
     // leaving it damaged.

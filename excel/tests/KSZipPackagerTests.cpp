@@ -71,13 +71,15 @@ TEST(KSZipPackager, neverReplacesWhatIsAtTheOutput)
     createDirectories(folder.c_str());
     writeFile(folder + "/a.xml", "<a/>");
 
-    // A file that appeared at the output meanwhile is kept; the packaging fails, names the
-    // file and leaves no temporary archive behind.
+    // A file that appeared at the output meanwhile is kept; the archive takes the first
+    // free name and says where it went.
     std::string output = scratch.file("book.xlsx");
     writeFile(output, std::string(5000, 'x'));
     std::string error;
-    EXPECT_FALSE(KSZipPackager::zipFolder(folder.c_str(), output.c_str(), &error));
-    EXPECT_NE(error.find(output), std::string::npos) << error;
+    std::string placed;
+    EXPECT_TRUE(KSZipPackager::zipFolder(folder.c_str(), output.c_str(), false, &placed, &error))
+        << error;
+    EXPECT_EQ(placed, scratch.file("book (2).xlsx"));
     EXPECT_EQ(readFile(output), std::string(5000, 'x'));
 
     // Nor is a link written through or replaced.
@@ -85,13 +87,17 @@ TEST(KSZipPackager, neverReplacesWhatIsAtTheOutput)
     writeFile(victim, "keep me");
     std::string linked = scratch.file("linked.xlsx");
     ASSERT_EQ(symlink(victim.c_str(), linked.c_str()), 0);
-    EXPECT_FALSE(KSZipPackager::zipFolder(folder.c_str(), linked.c_str()));
+    EXPECT_TRUE(KSZipPackager::zipFolder(folder.c_str(), linked.c_str()));
     EXPECT_EQ(readFile(victim), "keep me");
     struct stat info;
     ASSERT_EQ(lstat(linked.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+    // Asked to replace, a link is not a result to replace either.
+    EXPECT_FALSE(KSZipPackager::zipFolder(folder.c_str(), linked.c_str(), true, &placed, &error));
+    EXPECT_EQ(readFile(victim), "keep me");
     EXPECT_EQ(listFolder(scratch.path()),
-              (std::vector<std::string>{"book.xlsx", "linked.xlsx", "victim.txt", "work"}));
+              (std::vector<std::string>{"book (2).xlsx", "book.xlsx", "linked (2).xlsx",
+                                        "linked.xlsx", "victim.txt", "work"}));
 }
 
 TEST(KSZipPackager, failuresNameTheFileAndLeaveNothingBehind)
@@ -114,13 +120,15 @@ TEST(KSZipPackager, failuresNameTheFileAndLeaveNothingBehind)
     };
     std::vector<Case> cases = {
         {"output folder missing", folder, scratch.file("missing/book.xlsx")},
-        {"output is a folder with files", folder, occupied},
+        {"replacing a folder with files", folder, occupied},
         {"no file to archive", empty, scratch.file("empty.xlsx")},
         {"work folder missing", scratch.file("nowhere"), scratch.file("nowhere.xlsx")},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(KSZipPackager::zipFolder(c.folder.c_str(), c.output.c_str(), &error))
+        std::string placed;
+        EXPECT_FALSE(
+            KSZipPackager::zipFolder(c.folder.c_str(), c.output.c_str(), true, &placed, &error))
             << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         // The message names the output or the folder that failed.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class KSString;
 
@@ -45,6 +46,10 @@ bool removePath(const char* path);
 // returned. Null for a null path.
 KSString* uniqueOutputPath(const KSString* path);
 KSString* uniqueOutputPath(const char* path);
+
+// The n-th name uniqueOutputPath tries for `path`: the path itself for n = 1, then
+// "base (n).ext", or "basen" when the file name has no extension.
+std::string numberedOutputPath(const std::string& path, int32_t n);
 
 // The folder of the running executable followed by `relative` unchanged, e.g.
 // pathNextToExecutable("/Resources.bundle/KSDUD2Erizu.bundle/theme1.xml"). Autoreleased;

@@ -24,6 +24,9 @@ struct ConversionOptions
     // Most worker threads for the pages; the converter uses at least 1 and at most 16, and
     // never more than the job has pages.
     int32_t threadCount = 4;
+    // The finished result replaces an existing one at the output path, instead of taking
+    // the first free name "name (2).xlsx", ...
+    bool replaceExisting = false;
     // The Excel options of the job's analysis and workbook (the defaults when absent).
     std::optional<ExcelOptions> excelOptions;
     // The bounds one page cannot pass (time, glyphs, runs, decoded content); a page that

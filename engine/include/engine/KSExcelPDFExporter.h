@@ -65,6 +65,9 @@ public:
     void convertPDFCancel() override;
     // The document's first failure (naming the file), or why begin failed.
     std::string errorMessage() const override;
+    // Where the last finished result went (the output path, or the free name it took when
+    // another file took the path meanwhile); empty until a result is in place.
+    std::string savedPath() const;
 
     // The workbook being written (borrowed); null before convertPDFBegin and after
     // convertPDFEnd.
@@ -102,4 +105,5 @@ private:
     // Guards error_, which workers write when a sheet cannot be written.
     mutable std::mutex errorLock_;
     std::string error_;
+    std::string savedPath_;
 };

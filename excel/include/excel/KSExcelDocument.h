@@ -74,6 +74,12 @@ public:
     bool isXlsx() const;
 
     KSString* outputPath() const { return outputPath_.get(); }
+    // Whether the finished result takes the place of an existing one at the output path
+    // instead of the first free name "name (2).ext", ... (see KSSecureFile::placeResult).
+    void setReplacesExisting(bool replaces) { replacesExisting_ = replaces; }
+    // Where the finished result went: the output path or the free name it took; empty
+    // until the result is in place.
+    const std::string& savedPath() const { return savedPath_; }
     KSString* workFolder() const { return workFolder_.get(); }
     // Owned by the document (borrowed).
     KSExcelSharedStrings* sharedStrings() const { return sharedStrings_.get(); }
@@ -150,6 +156,8 @@ private:
     void writeMissingSheets(std::string* error);
 
     KSRef<KSString> outputPath_;
+    bool replacesExisting_ = false;
+    std::string savedPath_;
     KSRef<KSString> workFolder_;
     KSRef<KSExcelSharedStrings> sharedStrings_;
     KSRef<KSExcelStyle> style_;

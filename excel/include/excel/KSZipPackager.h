@@ -9,7 +9,8 @@
 // Entries are stored uncompressed, named by their path relative to the folder with "/"
 // separators, and added in byte order of those names, so the same parts always give the
 // same archive layout. The archive is built under a temporary name beside the output and
-// renamed over it only when complete: a failure never leaves a half-written workbook.
+// given its name only when complete (KSSecureFile::placeResult): a failure never leaves a
+// half-written workbook.
 #pragma once
 
 #include <string>
@@ -20,8 +21,8 @@ class KSZipPackager
 {
 public:
     // Archives every regular file below `folder` (symbolic links and empty folders give no
-    // entry) into a new archive at `outputFile`, which must not exist: anything found there
-    // is kept and the packaging fails. True when the
+    // entry) into a new archive at `outputFile`, or at its first free name "name (2).xlsx",
+    // ... when something stands there (which is kept). True when the
     // archive holds every file and at least one entry. On any failure (a file that cannot
     // be read or added, an output that cannot be created, no file at all) returns false,
     // removes the temporary archive, leaves the output path as it was and, when `error` is
@@ -29,6 +30,11 @@ public:
     static bool zipFolder(const KSString* folder, const KSString* outputFile,
                           std::string* error = nullptr);
     static bool zipFolder(const char* folder, const char* outputFile, std::string* error = nullptr);
+    // The same, with the finished archive placed as KSSecureFile::placeResult places it:
+    // at the first free name of `outputFile`, or in place of the file there when `replace`;
+    // `placedAt` receives where it went.
+    static bool zipFolder(const char* folder, const char* outputFile, bool replace,
+                          std::string* placedAt, std::string* error);
 
     // Adds the file at `filePath` as one stored entry called `nameInZip` to an archive
     // opened by minizip (`archive` is its zipFile handle), with the file's modification
