@@ -90,6 +90,10 @@ bool KSExcelPDFExporter::convertPDFBegin(KSString* outputExtension, KSString* ou
                                    : ExcelOptions();
     document_ = std::make_unique<KSExcelDocument>(outputPath, pageCount, excel);
     document_->setReplacesExisting(jobOptions && jobOptions->replaceExisting);
+    const std::string& source = sourcePath();
+    document_->setTitle(source.substr(source.rfind('/') == std::string::npos
+                                          ? 0
+                                          : source.rfind('/') + 1));
     {
         std::lock_guard<std::mutex> guard(errorLock_);
         savedPath_.clear();
@@ -164,6 +168,7 @@ bool KSExcelPDFExporter::convertPDFPage(Page* page, int32_t pageNumber, int32_t 
                              : pageBox(0, 0, 0, 0, rotation);
 
     auto sheetPage = ksMake<KSExcelPage>(pageIndex, document->workFolder());
+    document->notePageNumber(pageIndex, pageNumber);
     sheetPage->setScanning(true);
     parser.beginPage(sheetPage.get(), box, rotation);
     {

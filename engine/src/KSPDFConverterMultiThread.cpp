@@ -346,6 +346,7 @@ bool KSPDFConverterMultiThread::_startConvertPDFQueue(KSPDFExporter* exporter,
     }
 
     setCurrentJob(exporter, &queue);
+    exporter->setSourcePath(sourcePath_->stdString());
     if (!exporter->convertPDFBegin(outputExtension_.get(), outputPath_.get(), validCount)) {
         setCurrentJob(nullptr, nullptr);
         *message = exporter->errorMessage();

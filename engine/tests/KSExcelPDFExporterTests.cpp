@@ -180,9 +180,10 @@ TEST_F(ExporterTest, SheetsAreNumberedInListOrder)
     ASSERT_TRUE(delegate.endSuccess[0]) << delegate.endMessage[0];
     std::string description;
     ASSERT_EQ(testsupport::describeWithOpenpyxl(output, &description), 0) << description;
-    EXPECT_EQ(description, "sheet Sheet 1\nA1=Page 3\nB1=at 1\n"
-                           "sheet Sheet 2\nA1=Page 1\nB1=at 2\n"
-                           "sheet Sheet 3\nA1=Page 2\nB1=at 3\n");
+    // Each sheet is named after its page.
+    EXPECT_EQ(description, "sheet Page 3\nA1=Page 3\nB1=at 1\n"
+                           "sheet Page 1\nA1=Page 1\nB1=at 2\n"
+                           "sheet Page 2\nA1=Page 2\nB1=at 3\n");
     // Only the workbook is left: no work folder beside it.
     EXPECT_EQ(testsupport::listFolder(folder_),
               (std::vector<std::string>{"out.xlsx", "three.pdf"}));
@@ -441,7 +442,7 @@ TEST_F(ExporterTest, ATableBecomesCellsWithNumbers)
     ASSERT_TRUE(delegate.endSuccess[0]) << delegate.endMessage[0];
     std::string description;
     ASSERT_EQ(testsupport::describeWithOpenpyxl(output, &description), 0) << description;
-    EXPECT_EQ(description, "sheet Sheet 1\n"
+    EXPECT_EQ(description, "sheet Page 1\n"
                            "A1=Item\nB1=Qty\nC1=Price\n"
                            "A2=Apples\nB2=3\nC2=1.5\n"
                            "A3=Pears\nB3=12\nC3=0.75\n");

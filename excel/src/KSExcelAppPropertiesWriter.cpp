@@ -1,11 +1,27 @@
 #include "excel/KSExcelAppPropertiesWriter.h"
 
+#include <cstdio>
+#include <string>
+
 #include "KSExcelPartFile.h"
 #include "excel/KSExcelDocumentInfo.h"
 #include "excel/KSExcelNamespaces.h"
 
 namespace
 {
+// The program's version "major.minor.patch" in the form the property takes, XX.YYYY:
+// "0.1.0" gives "00.0100".
+std::string appVersion(const char* version)
+{
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+    std::sscanf(version, "%d.%d.%d", &major, &minor, &patch);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%04d", major % 100, (minor % 100) * 100 + patch % 100);
+    return text;
+}
+
 // One element holding only text, on one line.
 void writeTextElement(KSXMLFileWriter* writer, const char* name, const char* text)
 {
@@ -24,7 +40,7 @@ bool KSExcelAppPropertiesWriter::writeToFolder(const KSString* workFolder, int32
     writer->writeStartElement(nullptr, "Properties");
     writer->writeAttributeFormat("xmlns", "%s", KSExcelNamespaces::kExtendedProperties);
 
-    writeTextElement(writer, "Application", "Microsoft Excel");
+    writeTextElement(writer, "Application", "Tablewright");
     writeTextElement(writer, "DocSecurity", "0");
     writeTextElement(writer, "ScaleCrop", "false");
 
@@ -47,21 +63,19 @@ bool KSExcelAppPropertiesWriter::writeToFolder(const KSString* workFolder, int32
     writer->writeStartElement(nullptr, "vt:vector");
     writer->writeAttributeFormat("size", "%d", sheetCount);
     writer->writeAttributeFormat("baseType", "%s", "lpstr");
-    for (int32_t sheet = 1; sheet <= sheetCount; ++sheet) {
-        writer->writeStartElement(nullptr, "vt:lpstr");
-        writer->writeCharactersFormat("Sheet%d", sheet);
-        writer->writeEndElement();
+    for (int32_t sheet = 0; sheet < sheetCount; ++sheet) {
+        writeTextElement(writer, "vt:lpstr", info.sheetName(size_t(sheet)).c_str());
     }
     writer->writeEndElement();
     writer->writeEndElement();
 
-    writeTextElement(writer, "Manager", "Microsoft");
-    std::string company = info.company + ", Powered by Kestrune PDF SDK";
-    writeTextElement(writer, "Company", company.c_str());
+    if (!info.company.empty()) {
+        writeTextElement(writer, "Company", info.company.c_str());
+    }
     writeTextElement(writer, "LinksUpToDate", "false");
     writeTextElement(writer, "SharedDoc", "false");
     writeTextElement(writer, "HyperlinksChanged", "false");
-    writeTextElement(writer, "AppVersion", "12.0000");
+    writeTextElement(writer, "AppVersion", appVersion(TW_VERSION).c_str());
     writer->writeEndElement();
     return part.finish(error);
 }

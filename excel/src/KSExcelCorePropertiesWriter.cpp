@@ -29,10 +29,11 @@ bool KSExcelCorePropertiesWriter::writeToFolder(const KSString* workFolder,
     writer->setPrefix("xsi", kSchemaInstance);
     writer->writeStartElement(kCoreProperties, "coreProperties");
 
-    // The title is the last path component of this part's own path.
-    writer->writeStartElement(kDublinCore, "title");
-    writer->writeCharacters("core.xml");
-    writer->writeEndElement();
+    if (!info.title.empty()) {
+        writer->writeStartElement(kDublinCore, "title");
+        writer->writeCharacters(info.title.c_str());
+        writer->writeEndElement();
+    }
     if (!info.company.empty()) {
         writer->writeStartElement(kDublinCore, "creator");
         writer->writeCharacters(info.company.c_str());

@@ -298,6 +298,18 @@ bool KSExcelDocument::mergeDocumentPageTempFileInOrderIfReady()
     return ok;
 }
 
+void KSExcelDocument::notePageNumber(int32_t sheet, int32_t pageNumber)
+{
+    if (sheet < 1) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    if (sheetPages_.size() < size_t(sheet)) {
+        sheetPages_.resize(size_t(sheet), 0);
+    }
+    sheetPages_[size_t(sheet) - 1] = pageNumber;
+}
+
 void KSExcelDocument::notePageSize(float width, float height)
 {
     std::lock_guard<std::mutex> guard(lock_);
@@ -392,6 +404,13 @@ bool KSExcelDocument::finishWorkbook()
     KSString* folder = workFolder_.get();
     std::string error;
     KSExcelDocumentInfo info = KSExcelDocumentInfo::current();
+    info.title = title_;
+    if (!mergedSheetWriter_) {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (int32_t page : sheetPages_) {
+            info.sheetNames.push_back(page > 0 ? "Page " + std::to_string(page) : std::string());
+        }
+    }
     KSExcelPackageRelsWriter::writeToFolder(folder, &error);
     KSExcelContentTypesWriter::writeToFolder(folder, sheetCount_, &error);
     KSExcelAppPropertiesWriter::writeToFolder(folder, sheetCount_, info, &error);
@@ -408,7 +427,8 @@ bool KSExcelDocument::finishWorkbook()
         error = "Could not write \"" + pathIn(folder, "/xl/styles.xml") + "\"";
     }
     KSExcelThemeWriter::writeToFolder(folder, nullptr, &error);
-    KSExcelWorkbookWriter::writeToFolder(folder, sheetRelationshipIds_.get(), &error);
+    KSExcelWorkbookWriter::writeToFolder(folder, sheetRelationshipIds_.get(), &error,
+                                         info.sheetNames);
     if (mergedSheetWriter_) {
         mergedSheetWriter_->writeSheetXML(&error);
     } else {

@@ -24,6 +24,14 @@ void KSExcelDocumentInfo::install(const char* company, const char* lastModifiedB
     sharedInfo().lastModifiedBy = lastModifiedBy ? lastModifiedBy : "";
 }
 
+std::string KSExcelDocumentInfo::sheetName(size_t index) const
+{
+    if (index < sheetNames.size() && !sheetNames[index].empty()) {
+        return sheetNames[index];
+    }
+    return "Sheet " + std::to_string(index + 1);
+}
+
 KSExcelDocumentInfo KSExcelDocumentInfo::current()
 {
     std::lock_guard<std::mutex> guard(infoLock());

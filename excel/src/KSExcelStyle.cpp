@@ -107,6 +107,10 @@ KSExcelStyle::KSExcelStyle()
     borders_->addObject(ksMake<KSExcelStyleBorder>().get());
     cellStyleXfs_->addObject(KSRef<KSExcelStyleXf>::adopt(newDefaultXf()).get());
     cellXfs_->addObject(KSRef<KSExcelStyleXf>::adopt(newDefaultXf()).get());
+    // The named style every cell format derives from, as spreadsheet programs expect.
+    auto normal = ksMake<KSExcelStyleCellStyle>();
+    normal->name = "Normal";
+    cellStyles_->addObject(normal.get());
 }
 
 KSExcelStyle::~KSExcelStyle()

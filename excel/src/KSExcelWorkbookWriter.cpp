@@ -3,10 +3,12 @@
 #include "KSExcelPartFile.h"
 #include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSString.h"
+#include "excel/KSExcelDocumentInfo.h"
 #include "excel/KSExcelNamespaces.h"
 
 bool KSExcelWorkbookWriter::writeToFolder(const KSString* workFolder,
-                                          const KSArray* sheetRelationshipIds, std::string* error)
+                                          const KSArray* sheetRelationshipIds, std::string* error,
+                                          const std::vector<std::string>& sheetNames)
 {
     using namespace KSExcelNamespaces;
     KSExcelPartFile part(workFolder, "xl/workbook.xml");
@@ -40,7 +42,9 @@ bool KSExcelWorkbookWriter::writeToFolder(const KSString* workFolder,
     int32_t count = sheetRelationshipIds ? sheetRelationshipIds->count() : 0;
     for (int32_t i = 0; i < count; ++i) {
         writer->writeStartElement(nullptr, "sheet");
-        writer->writeAttributeFormat("name", "Sheet %d", i + 1);
+        KSExcelDocumentInfo names;
+        names.sheetNames = sheetNames;
+        writer->writeAttribute(nullptr, "name", names.sheetName(size_t(i)).c_str());
         writer->writeAttributeFormat("sheetId", "%d", i + 1);
         writer->writeAttribute(kDocumentRelationships, "id",
                                sheetRelationshipIds->objectAtIndexAs<KSString>(i));

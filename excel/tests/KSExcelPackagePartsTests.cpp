@@ -87,7 +87,9 @@ TEST_F(PackageParts, threeSheetsAreListedEverywhere)
                      .value(),
                  "application/vnd.openxmlformats-package.relationships+xml");
 
-    KSExcelDocumentInfo info{"Tablewright", "Tablewright"};
+    KSExcelDocumentInfo info;
+    info.company = "Tablewright";
+    info.sheetNames = {"Page 4", "", "Page 9"};
     ASSERT_TRUE(KSExcelAppPropertiesWriter::writeToFolder(folder.get(), 3, info));
     pugi::xml_document app;
     ASSERT_TRUE(parsePart("docProps/app.xml", app));
@@ -100,9 +102,15 @@ TEST_F(PackageParts, threeSheetsAreListedEverywhere)
     for (pugi::xml_node title : properties.child("TitlesOfParts").child("vt:vector").children()) {
         titles.push_back(title.child_value());
     }
-    // Titles without a blank, names in workbook.xml with one.
-    EXPECT_EQ(titles, (std::vector<std::string>{"Sheet1", "Sheet2", "Sheet3"}));
-    EXPECT_STREQ(properties.child_value("Company"), "Tablewright, Powered by Kestrune PDF SDK");
+    // The sheets' names; one without a name is "Sheet N".
+    EXPECT_EQ(titles, (std::vector<std::string>{"Page 4", "Sheet 2", "Page 9"}));
+    EXPECT_STREQ(properties.child_value("Company"), "Tablewright");
+    EXPECT_STREQ(properties.child_value("Application"), "Tablewright");
+    EXPECT_FALSE(properties.child("Manager"));
+    // The version in the property's XX.YYYY form.
+    const std::string version = properties.child_value("AppVersion");
+    EXPECT_EQ(version.size(), 7u) << version;
+    EXPECT_EQ(version[2], '.') << version;
 
     KSRef<KSArray> relationships = threeSheetRelationships();
     auto sheetIds = ksMake<KSArray>();
@@ -123,7 +131,8 @@ TEST_F(PackageParts, threeSheetsAreListedEverywhere)
     ASSERT_EQ(sheetIds->count(), 3);
     EXPECT_TRUE(sheetIds->objectAtIndexAs<KSString>(2)->isEqualToCString("rId3"));
 
-    ASSERT_TRUE(KSExcelWorkbookWriter::writeToFolder(folder.get(), sheetIds.get()));
+    ASSERT_TRUE(
+        KSExcelWorkbookWriter::writeToFolder(folder.get(), sheetIds.get(), nullptr, info.sheetNames));
     pugi::xml_document workbook;
     ASSERT_TRUE(parsePart("xl/workbook.xml", workbook));
     std::vector<std::string> sheets;
@@ -133,7 +142,7 @@ TEST_F(PackageParts, threeSheetsAreListedEverywhere)
                          sheet.attribute("r:id").value());
     }
     EXPECT_EQ(sheets,
-              (std::vector<std::string>{"Sheet 1|1|rId1", "Sheet 2|2|rId2", "Sheet 3|3|rId3"}));
+              (std::vector<std::string>{"Page 4|1|rId1", "Sheet 2|2|rId2", "Page 9|3|rId3"}));
     EXPECT_STREQ(workbook.child("workbook").attribute("xmlns:r").value(),
                  "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
     EXPECT_STREQ(workbook.child("workbook").child("calcPr").attribute("calcId").value(), "125725");
@@ -143,13 +152,16 @@ TEST_F(PackageParts, corePropertiesFollowTheCompanyRecord)
 {
     // 2024-05-01 08:30:00 UTC.
     const time_t when = 1714552200;
-    KSExcelDocumentInfo info{"Tablewright", "Tablewright"};
+    KSExcelDocumentInfo info;
+    info.company = "Tablewright";
+    info.lastModifiedBy = "Tablewright";
+    info.title = "statement.pdf";
     ASSERT_TRUE(KSExcelCorePropertiesWriter::writeToFolder(folder.get(), info, when));
     pugi::xml_document core;
     ASSERT_TRUE(parsePart("docProps/core.xml", core));
     pugi::xml_node root = core.child("cp:coreProperties");
     ASSERT_TRUE(root);
-    EXPECT_STREQ(root.child_value("dc:title"), "core.xml");
+    EXPECT_STREQ(root.child_value("dc:title"), "statement.pdf");
     EXPECT_STREQ(root.child_value("dc:creator"), "Tablewright");
     EXPECT_STREQ(root.child_value("cp:lastModifiedBy"), "Tablewright");
     EXPECT_STREQ(root.child_value("dcterms:created"), "2024-05-01T08:30:00Z");
@@ -163,16 +175,17 @@ TEST_F(PackageParts, corePropertiesFollowTheCompanyRecord)
     EXPECT_EQ(declared, (std::vector<std::string>{"xmlns:cp", "xmlns:dc", "xmlns:dcterms",
                                                   "xmlns:dcmitype", "xmlns:xsi"}));
 
-    // Empty texts: no creator, no last modifier, and a company text starting with the comma.
+    // Empty texts: no title, creator, last modifier or company.
     KSExcelDocumentInfo empty;
     ASSERT_TRUE(KSExcelCorePropertiesWriter::writeToFolder(folder.get(), empty, when));
     ASSERT_TRUE(parsePart("docProps/core.xml", core));
+    EXPECT_FALSE(core.child("cp:coreProperties").child("dc:title"));
     EXPECT_FALSE(core.child("cp:coreProperties").child("dc:creator"));
     EXPECT_FALSE(core.child("cp:coreProperties").child("cp:lastModifiedBy"));
     ASSERT_TRUE(KSExcelAppPropertiesWriter::writeToFolder(folder.get(), 1, empty));
     pugi::xml_document app;
     ASSERT_TRUE(parsePart("docProps/app.xml", app));
-    EXPECT_STREQ(app.child("Properties").child_value("Company"), ", Powered by Kestrune PDF SDK");
+    EXPECT_FALSE(app.child("Properties").child("Company"));
 }
 
 TEST_F(PackageParts, themeIsCopiedOrTakenFromTheProgram)

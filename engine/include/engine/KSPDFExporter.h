@@ -69,6 +69,11 @@ public:
     const ConversionOptions* options() const { return options_; }
     void setOptions(const ConversionOptions* options) { options_ = options; }
 
+    // The document being converted, as the converter gives it before convertPDFBegin (its
+    // file name becomes the result's title).
+    const std::string& sourcePath() const { return sourcePath_; }
+    void setSourcePath(const std::string& path) { sourcePath_ = path; }
+
     // As given to the last convertPDFBegin of this class (borrowed; null before).
     KSString* outputExtension() const { return outputExtension_.get(); }
     KSString* outputPath() const { return outputPath_.get(); }
@@ -86,6 +91,7 @@ private:
     KSRef<KSString> outputExtension_;
     KSRef<KSString> outputPath_;
     const ConversionOptions* options_ = nullptr;
+    std::string sourcePath_;
     std::atomic<const char*> cancelFlag_{nullptr};
 };
 

@@ -1,5 +1,5 @@
 // KSExcelAppPropertiesWriter: writes docProps/app.xml, the extended document properties:
-// the application, the sheet titles and the company.
+// the application and its version, the sheet titles and the company.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,8 @@ struct KSExcelDocumentInfo;
 class KSExcelAppPropertiesWriter
 {
 public:
-    // Writes workFolder/docProps/app.xml for `sheetCount` sheets titled Sheet1, Sheet2, ...
-    // with the company text of `info`. False, with *error naming the file when error is
+    // Writes workFolder/docProps/app.xml for `sheetCount` sheets titled with the sheet
+    // names of `info`, with its company text when there is one. False, with *error naming the file when error is
     // given and empty, when the part could not be written completely.
     static bool writeToFolder(const KSString* workFolder, int32_t sheetCount,
                               const KSExcelDocumentInfo& info, std::string* error = nullptr);

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "KSFoundation/KSRef.h"
 #include "analysis/KSExcelOutputSettings.h"
@@ -77,6 +78,11 @@ public:
     // Whether the finished result takes the place of an existing one at the output path
     // instead of the first free name "name (2).ext", ... (see KSSecureFile::placeResult).
     void setReplacesExisting(bool replaces) { replacesExisting_ = replaces; }
+    // The workbook's title in its properties (the source document's file name).
+    void setTitle(const std::string& title) { title_ = title; }
+    // Sheet `sheet` (1-based) holds page `pageNumber` of the document: it is named
+    // "Page <pageNumber>" (one merged sheet keeps "Sheet 1"). Safe on any thread.
+    void notePageNumber(int32_t sheet, int32_t pageNumber);
     // Where the finished result went: the output path or the free name it took; empty
     // until the result is in place.
     const std::string& savedPath() const { return savedPath_; }
@@ -157,6 +163,9 @@ private:
 
     KSRef<KSString> outputPath_;
     bool replacesExisting_ = false;
+    std::string title_;
+    // Guarded by lock_: the page number of each sheet, 0 where none is known.
+    std::vector<int32_t> sheetPages_;
     std::string savedPath_;
     KSRef<KSString> workFolder_;
     KSRef<KSExcelSharedStrings> sharedStrings_;
