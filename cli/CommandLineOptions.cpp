@@ -116,17 +116,21 @@ int32_t CommandLineOptions::defaultThreadCount()
 const char* CommandLineOptions::usage()
 {
     return "Usage: tablewright [options] FILE.pdf...\n"
-           "Converts the tables of PDF documents into .xlsx workbooks or CSV sheets.\n"
+           "Converts the tables of PDF documents into .xlsx workbooks, CSV or text sheets.\n"
            "\n"
-           "  -o, --output PATH        a folder for the results (several files), or the\n"
-           "                           result's file name (one file); default: the current\n"
-           "                           folder. Existing files are not overwritten: a taken\n"
-           "                           name becomes \"name (2).xlsx\", ...\n"
+           "  -o, --output PATH        a folder for the results (several files; created when\n"
+           "                           missing), or the result's name .xlsx, .csv or .txt (one\n"
+           "                           file); default: the current folder. Existing files\n"
+           "                           are not overwritten: a taken name becomes\n"
+           "                           \"name (2).xlsx\", ...\n"
            "      --overwrite          replace an existing result of the same name instead\n"
            "      --pages RANGE        pages to convert, e.g. \"1-3,5\" or \"4-\" (default: all\n"
            "                           pages)\n"
-           "      --format xlsx|csv    a workbook, or a folder NAME.csv of tab-separated\n"
-           "                           UTF-16 sheets (default: xlsx, or the output name's)\n"
+           "      --format xlsx|csv|txt\n"
+           "                           a workbook; a folder NAME.csv of CSV sheets (comma-\n"
+           "                           separated UTF-8); or a folder NAME.txt of Unicode text\n"
+           "                           sheets (tab-separated UTF-16) (default: xlsx, or the\n"
+           "                           output name's)\n"
            "      --password TEXT      the document's password (an empty text means none);\n"
            "                           other users of the machine can see it: prefer\n"
            "      --password-file FILE the first line of FILE is the password\n"
@@ -243,8 +247,8 @@ bool CommandLineOptions::parse(int argc, char** argv, std::string* error)
             }
             pageRange = value;
         } else if (name == "--format") {
-            if (value != "xlsx" && value != "csv") {
-                *error = "--format takes xlsx|csv, not \"" + value + "\"";
+            if (value != "xlsx" && value != "csv" && value != "txt") {
+                *error = "--format takes xlsx|csv|txt, not \"" + value + "\"";
                 return false;
             }
             format = value;

@@ -99,6 +99,12 @@ std::string lowercase(std::string text)
     return text;
 }
 
+// True for the extensions of the output formats: "xlsx", "csv", "txt".
+bool isOutputFormat(const std::string& extension)
+{
+    return extension == "xlsx" || extension == "csv" || extension == "txt";
+}
+
 // The extension of the last path component ("" when it has none).
 std::string extensionOf(const std::string& path)
 {
@@ -210,12 +216,29 @@ bool ConvertCommand::resolveDestination()
     bool isFolder = false;
     const bool exists = fileExists(path.c_str(), &isFolder);
     const std::string extension = lowercase(extensionOf(path));
-    const bool namesResult = (extension == "xlsx" || extension == "csv") && path.back() != '/';
-    if ((exists && isFolder) || !namesResult || options_.files.size() > 1) {
+    const bool namesFolder = path.back() == '/' || (exists && isFolder);
+    const bool namesResult = !namesFolder && isOutputFormat(extension);
+    if (path == "-") {
+        reporter_->error("--output: results cannot go to the standard output; name a folder or "
+                         "a .xlsx, .csv or .txt file");
+        return false;
+    }
+    // A name with an extension stands for a file: a folder of that name is made only when
+    // the name ends in "/".
+    if (!namesFolder && !extension.empty() && (options_.files.size() > 1 || !namesResult)) {
+        reporter_->error("--output: \"" + path + "\" names a file" +
+                         (options_.files.size() > 1
+                              ? "; several PDF files need a folder (end its name with \"/\" to "
+                                "make one of that name)"
+                              : ", not a .xlsx, .csv or .txt result (end its name with \"/\" for "
+                                "a folder)"));
+        return false;
+    }
+    if (namesFolder || !namesResult || options_.files.size() > 1) {
         if (exists && !isFolder) {
             reporter_->error("--output: \"" + path + "\" is a file, not a folder" +
                              (options_.files.size() > 1 ? "; several PDF files need a folder"
-                                                        : " nor a .xlsx or .csv name"));
+                                                        : ""));
             return false;
         }
         if (!exists && !createDirectories(path.c_str())) {
@@ -235,8 +258,8 @@ bool ConvertCommand::resolveDestination()
     }
     toFolder_ = false;
     format_ = extension;
-    // The workbook writer knows the format by the exact extension "xlsx".
-    destination_ = path.substr(0, path.size() - extension.size()) + extension;
+    // The name as the user spelled it: the writer takes "XLSX" for "xlsx".
+    destination_ = path;
     const std::string parent = parentFolderOf(destination_);
     if (parent.empty()) {
         // A bare name is in the current folder; the writer puts its work folder beside it.

@@ -72,7 +72,8 @@ std::vector<int> pagesInWorkbook(const std::string& path)
 
 // The non-empty lines of a CSV sheet (which end in CR LF), each split at its tabs with empty
 // fields left out.
-std::vector<std::vector<std::string>> csvRows(const fs::path& path)
+// The non-empty cells of each non-empty row of a tab-separated UTF-16 text sheet.
+std::vector<std::vector<std::string>> textRows(const fs::path& path)
 {
     std::vector<std::vector<std::string>> rows;
     std::istringstream in(utf16FileAsText(path));
@@ -91,6 +92,56 @@ std::vector<std::vector<std::string>> csvRows(const fs::path& path)
         }
         if (!fields.empty()) {
             rows.push_back(fields);
+        }
+    }
+    return rows;
+}
+
+// The cells of each row of a CSV file as RFC 4180 reads them (quoted fields unquoted);
+// empty cells and rows are left out. "NO BOM" or "NO CRLF" when the file lacks either.
+std::vector<std::vector<std::string>> csvRows(const fs::path& path)
+{
+    std::string bytes = readFile(path);
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+        return {{"NO BOM"}};
+    }
+    bytes.erase(0, 3);
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',' || c == '\r') {
+            if (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) {
+                return {{"NO CRLF"}};
+            }
+            if (!field.empty()) {
+                row.push_back(field);
+            }
+            field.clear();
+            if (c == '\r') {
+                ++i;
+                if (!row.empty()) {
+                    rows.push_back(row);
+                }
+                row.clear();
+            }
+        } else if (c == '\n') {
+            return {{"NO CRLF"}};
+        } else {
+            field += c;
         }
     }
     return rows;
@@ -159,7 +210,7 @@ TEST(ConvertCommandTest, SheetOptionsMergePagesInPageOrder)
                                                   "Share", "Item", "Units", "Share"}));
 }
 
-TEST(ConvertCommandTest, CsvIsAFolderOfTabSeparatedSheets)
+TEST(ConvertCommandTest, CsvAndUnicodeTextAreFoldersOfSheets)
 {
     ScratchFolder folder;
     const std::string source = makeTableDocument(folder, "table.pdf", 2);
@@ -168,17 +219,30 @@ TEST(ConvertCommandTest, CsvIsAFolderOfTabSeparatedSheets)
     EXPECT_TRUE(contains(run.out, "written to " + folder / "out/table.csv")) << run.out;
     EXPECT_EQ(folderEntries(folder / "out/table.csv"),
               (std::vector<std::string>{"Sheet 1.csv", "Sheet 2.csv"}));
+    // Comma-separated UTF-8 with its byte-order mark and CR LF, quoted where a comma is.
     const std::vector<std::vector<std::string>> expected = {{"Item", "Units", "Share"},
-                                                            {"Apples", "\"1,234,567\"", "12.5%"},
+                                                            {"Apples", "1,234,567", "12.5%"},
                                                             {"Pears", "-42", "50%"},
                                                             {"Page", "2"}};
     EXPECT_EQ(csvRows(folder / "out/table.csv/Sheet 2.csv"), expected);
+    EXPECT_TRUE(contains(readFile(folder / "out/table.csv/Sheet 2.csv"), ",\"1,234,567\","));
 
-    // A result file name chooses the format.
-    RunResult named = runTool({"-o", folder / "named/result.csv", source});
+    // Unicode text: tab-separated UTF-16, in a folder NAME.txt.
+    RunResult text = runTool({"--format", "txt", "-o", folder / "out", source});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(folderEntries(folder / "out/table.txt"),
+              (std::vector<std::string>{"Sheet 1.txt", "Sheet 2.txt"}));
+    EXPECT_EQ(textRows(folder / "out/table.txt/Sheet 2.txt")[1],
+              (std::vector<std::string>{"Apples", "\"1,234,567\"", "12.5%"}));
+
+    // A result file name chooses the format, in any case, spelled as given.
+    RunResult named = runTool({"-o", folder / "named/result.CSV", source});
     ASSERT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(folderEntries(folder / "named/result.csv"),
+    EXPECT_EQ(folderEntries(folder / "named/result.CSV"),
               (std::vector<std::string>{"Sheet 1.csv", "Sheet 2.csv"}));
+    RunResult upper = runTool({"-o", folder / "named/Book.XLSX", source});
+    ASSERT_EQ(upper.status, 0) << upper.err;
+    EXPECT_EQ(pagesInWorkbook(folder / "named/Book.XLSX"), (std::vector<int>{1, 2}));
 }
 
 TEST(ConvertCommandTest, PageRanges)
@@ -399,6 +463,9 @@ TEST(ConvertCommandTest, ExitStatusesAndOutput)
         {{"-o", folder / "x.csv", "--format", "xlsx", source}, 2, "does not end in .xlsx"},
         {{"-o", folder / "plain", source}, 2, "is a file, not a folder"},
         {{"-o", folder / "plain", source, source}, 2, "several PDF files need a folder"},
+        {{"-o", folder / "two.xlsx", source, source}, 2, "several PDF files need a folder"},
+        {{"-o", folder / "one.doc", source}, 2, "not a .xlsx, .csv or .txt result"},
+        {{"-o", "-", source}, 2, "cannot go to the standard output"},
         {{"--quiet", "-o", folder / "quiet", source}, 0, ""},
     };
     for (const Case& c : cases) {

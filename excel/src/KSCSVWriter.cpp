@@ -16,45 +16,39 @@
 #include "analysis/KSExcelRow.h"
 #include "analysis/KSExcelRunText.h"
 #include "analysis/KSExcelStringItem.h"
+#include "excel/KSExcelSharedStrings.h"
 
 namespace
 {
 // Bytes that would end a cell or a row, or start a quoted text: a cell text holding one is
 // enclosed in double quotes.
-constexpr std::array<bool, 256> makeQuotedBytes()
+constexpr std::array<bool, 256> quotedBytes(std::initializer_list<unsigned char> bytes)
 {
     std::array<bool, 256> quoted{};
-    for (unsigned char byte : {'\n', '\r', '\t', ';', ',', '"'}) {
+    for (unsigned char byte : bytes) {
         quoted[byte] = true;
     }
     return quoted;
 }
 
-constexpr std::array<bool, 256> kQuotedBytes = makeQuotedBytes();
+constexpr std::array<bool, 256> kCSVQuotedBytes = quotedBytes({'\n', '\r', ',', '"'});
+constexpr std::array<bool, 256> kTextQuotedBytes = quotedBytes({'\n', '\r', '\t', ';', ',', '"'});
 
-// Appends the item's text, its runs' texts joined, quoted when it needs to be (with every
-// double quote doubled).
-void appendCellText(std::string& out, const KSExcelStringItem* item)
+// Appends the item's text as its workbook cell holds it, quoted when it needs to be (with
+// every double quote doubled).
+void appendCellText(std::string& out, const KSExcelStringItem* item,
+                    const KSTextSheetFormat& format)
 {
-    const size_t start = out.size();
-    bool needsQuotes = false;
-    KSArray* runs = item->runs();
-    for (int32_t i = 0; i < runs->count(); ++i) {
-        KSString* runText = runs->objectAtIndexAs<KSExcelRunText>(i)->text();
-        if (runText->length() > 0) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(runText->cString());
-            const size_t length = static_cast<size_t>(runText->length());
-            for (size_t k = 0; k < length && !needsQuotes; ++k) {
-                needsQuotes = kQuotedBytes[bytes[k]];
-            }
-            out.append(runText->cString(), length);
-        }
-    }
+    const std::string text = KSExcelSharedStrings::storedText(item);
+    const std::array<bool, 256>& quoted =
+        format.separator == ',' ? kCSVQuotedBytes : kTextQuotedBytes;
+    const bool needsQuotes = std::any_of(text.begin(), text.end(), [&quoted](char c) {
+        return quoted[static_cast<unsigned char>(c)];
+    });
     if (!needsQuotes) {
+        out += text;
         return;
     }
-    const std::string text = out.substr(start);
-    out.resize(start);
     out += '"';
     for (char c : text) {
         out += c;
@@ -81,8 +75,8 @@ void placeItem(std::vector<PlacedItem>& placed, const KSExcelStringItem* item)
     }
 }
 
-// The CSV text of the placed items (see csvTextFromStringItems).
-std::string csvText(std::vector<PlacedItem>& placed)
+// The text of the placed items (see csvTextFromStringItems).
+std::string csvText(std::vector<PlacedItem>& placed, const KSTextSheetFormat& format)
 {
     // By row, then by column; items of one cell keep their order.
     std::stable_sort(placed.begin(), placed.end(), [](const PlacedItem& a, const PlacedItem& b) {
@@ -99,10 +93,10 @@ std::string csvText(std::vector<PlacedItem>& placed)
         for (; i < placed.size() && placed[i].row == row; ++i) {
             const int32_t column = placed[i].column;
             if (column > previousColumn) {
-                text.append(static_cast<size_t>(column - previousColumn), '\t');
+                text.append(static_cast<size_t>(column - previousColumn), format.separator);
                 previousColumn = column;
             }
-            appendCellText(text, placed[i].item);
+            appendCellText(text, placed[i].item, format);
         }
         text += '\n';
         nextRow = row + 1;
@@ -148,41 +142,94 @@ unsigned char* putUnit(unsigned char* out, uint32_t unit)
     return out + 2;
 }
 
-// Writes UTF-8 text as the UTF-16LE file (see writeUTF16File).
-bool writeUTF16Bytes(const char* text, size_t length, const char* path, std::string* error)
+// Writes UTF-8 text in the form's encoding (see writeSheetFile).
+bool writeSheetBytes(const char* text, size_t length, const char* path,
+                     const KSTextSheetFormat& format, std::string* error)
 {
-    // At most four bytes for each byte of text: a line feed becomes CR LF, a four-byte
-    // character a surrogate pair.
-    std::vector<unsigned char> bytes(2 + length * 4);
-    unsigned char* out = putUnit(bytes.data(), 0xFEFF);
-    const auto* utf8 = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < length;) {
-        if (utf8[i] < 0x80 && utf8[i] != '\n') {
-            out = putUnit(out, utf8[i++]);
-            continue;
+    std::vector<unsigned char> bytes;
+    if (format.utf16) {
+        // At most four bytes for each byte of text: a line feed becomes CR LF, a four-byte
+        // character a surrogate pair.
+        bytes.resize(2 + length * 4);
+        unsigned char* out = putUnit(bytes.data(), 0xFEFF);
+        const auto* utf8 = reinterpret_cast<const unsigned char*>(text);
+        for (size_t i = 0; i < length;) {
+            if (utf8[i] < 0x80 && utf8[i] != '\n') {
+                out = putUnit(out, utf8[i++]);
+                continue;
+            }
+            uint32_t value = decodeUTF8(utf8, length, i);
+            if (value == '\n') {
+                out = putUnit(out, '\r');
+            }
+            if (value >= 0x10000) {
+                value -= 0x10000;
+                out = putUnit(out, 0xD800 + (value >> 10));
+                out = putUnit(out, 0xDC00 + (value & 0x3FF));
+            } else {
+                out = putUnit(out, value);
+            }
         }
-        uint32_t value = decodeUTF8(utf8, length, i);
-        if (value == '\n') {
-            out = putUnit(out, '\r');
-        }
-        if (value >= 0x10000) {
-            value -= 0x10000;
-            out = putUnit(out, 0xD800 + (value >> 10));
-            out = putUnit(out, 0xDC00 + (value & 0x3FF));
-        } else {
-            out = putUnit(out, value);
+        bytes.resize(static_cast<size_t>(out - bytes.data()));
+    } else {
+        bytes.reserve(3 + length * 2);
+        bytes.insert(bytes.end(), {0xEF, 0xBB, 0xBF});
+        const auto* utf8 = reinterpret_cast<const unsigned char*>(text);
+        for (size_t i = 0; i < length;) {
+            if (utf8[i] < 0x80) {
+                if (utf8[i] == '\n') {
+                    bytes.push_back('\r');
+                }
+                bytes.push_back(utf8[i++]);
+                continue;
+            }
+            const uint32_t value = decodeUTF8(utf8, length, i);
+            std::string encoded;
+            if (value < 0x800) {
+                encoded = {char(0xC0 | (value >> 6)), char(0x80 | (value & 0x3F))};
+            } else if (value < 0x10000) {
+                encoded = {char(0xE0 | (value >> 12)), char(0x80 | ((value >> 6) & 0x3F)),
+                           char(0x80 | (value & 0x3F))};
+            } else {
+                encoded = {char(0xF0 | (value >> 18)), char(0x80 | ((value >> 12) & 0x3F)),
+                           char(0x80 | ((value >> 6) & 0x3F)), char(0x80 | (value & 0x3F))};
+            }
+            bytes.insert(bytes.end(), encoded.begin(), encoded.end());
         }
     }
     FILE* file = KSSecureFile::openForWriting(path, error);
     if (!file) {
         return false;
     }
-    std::fwrite(bytes.data(), 1, static_cast<size_t>(out - bytes.data()), file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     return KSSecureFile::closeChecked(file, path, error);
 }
 } // namespace
 
-KSString* KSCSVWriter::csvTextFromStringItems(const KSArray* items)
+const KSTextSheetFormat& KSTextSheetFormat::csv()
+{
+    static const KSTextSheetFormat format{',', false, "csv"};
+    return format;
+}
+
+const KSTextSheetFormat& KSTextSheetFormat::unicodeText()
+{
+    static const KSTextSheetFormat format{'\t', true, "txt"};
+    return format;
+}
+
+const KSTextSheetFormat* KSTextSheetFormat::forExtension(const std::string& extension)
+{
+    for (const KSTextSheetFormat* format : {&csv(), &unicodeText()}) {
+        if (extension == format->extension) {
+            return format;
+        }
+    }
+    return nullptr;
+}
+
+KSString* KSCSVWriter::csvTextFromStringItems(const KSArray* items,
+                                              const KSTextSheetFormat& format)
 {
     std::vector<PlacedItem> placed;
     int32_t count = items ? items->count() : 0;
@@ -190,7 +237,7 @@ KSString* KSCSVWriter::csvTextFromStringItems(const KSArray* items)
     for (int32_t i = 0; i < count; ++i) {
         placeItem(placed, items->objectAtIndexAs<KSExcelStringItem>(i));
     }
-    const std::string text = csvText(placed);
+    const std::string text = csvText(placed, format);
     return KSString::stringWithBytes(text.data(), static_cast<int32_t>(text.size()));
 }
 
@@ -209,7 +256,8 @@ KSArray* KSCSVWriter::stringItemsOfRows(const KSArray* rows)
     return items;
 }
 
-bool KSCSVWriter::writeCSV(const KSExcelPage* page, std::string* error)
+bool KSCSVWriter::writeCSV(const KSExcelPage* page, const KSTextSheetFormat& format,
+                           std::string* error)
 {
     if (!page || !page->folderPath() || page->folderPath()->length() == 0) {
         if (error && error->empty()) {
@@ -218,7 +266,8 @@ bool KSCSVWriter::writeCSV(const KSExcelPage* page, std::string* error)
         return false;
     }
     std::string folder = page->folderPath()->stdString();
-    const std::string path = folder + "/Sheet " + std::to_string(page->pageIndex()) + ".csv";
+    const std::string path =
+        folder + "/Sheet " + std::to_string(page->pageIndex()) + "." + format.extension;
     ensureDirectory(folder.c_str());
     // The items of the page's rows, as stringItemsOfRows lists them, without the array.
     std::vector<PlacedItem> placed;
@@ -229,13 +278,14 @@ bool KSCSVWriter::writeCSV(const KSExcelPage* page, std::string* error)
             placeItem(placed, cells->objectAtIndexAs<KSExcelCell>(c)->stringItem());
         }
     }
-    const std::string text = csvText(placed);
-    return writeUTF16Bytes(text.data(), text.size(), path.c_str(), error);
+    const std::string text = csvText(placed, format);
+    return writeSheetBytes(text.data(), text.size(), path.c_str(), format, error);
 }
 
-bool KSCSVWriter::writeUTF16File(const KSString* text, const char* path, std::string* error)
+bool KSCSVWriter::writeSheetFile(const KSString* text, const char* path,
+                                 const KSTextSheetFormat& format, std::string* error)
 {
     const char* bytes = text ? text->cString() : nullptr;
-    return writeUTF16Bytes(bytes ? bytes : "", bytes ? static_cast<size_t>(text->length()) : 0,
-                           path, error);
+    return writeSheetBytes(bytes ? bytes : "", bytes ? static_cast<size_t>(text->length()) : 0,
+                           path, format, error);
 }

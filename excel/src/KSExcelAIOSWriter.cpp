@@ -313,6 +313,10 @@ bool KSExcelAIOSWriter::writeCSV(std::string* error)
     }
     std::string path = sheetPath_->stdString();
     createDirectories(path.substr(0, path.rfind('/')).c_str());
-    return KSCSVWriter::writeUTF16File(KSCSVWriter::csvTextFromStringItems(items), path.c_str(),
-                                       error);
+    // The sheet's extension says its form.
+    const KSTextSheetFormat* named =
+        KSTextSheetFormat::forExtension(path.substr(path.rfind('.') + 1));
+    const KSTextSheetFormat& format = named ? *named : KSTextSheetFormat::csv();
+    return KSCSVWriter::writeSheetFile(KSCSVWriter::csvTextFromStringItems(items, format),
+                                       path.c_str(), format, error);
 }

@@ -1,6 +1,7 @@
 #include "excel/KSExcelDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -140,7 +141,8 @@ KSExcelDocument::KSExcelDocument(KSString* outputPath, int32_t pageCount,
             }
         }
     } else {
-        sheetPath = KSString::stringWithFormat("%s/Sheet 1.csv", workFolder_->cString());
+        sheetPath = KSString::stringWithFormat("%s/Sheet 1.%s", workFolder_->cString(),
+                                               textSheetFormat().extension);
     }
     if (options_.mergeIntoOneSheet) {
         sheetCount_ = 1;
@@ -171,10 +173,30 @@ void KSExcelDocument::recordFailure(const std::string& message)
     }
 }
 
+namespace
+{
+// The text after the last "." of the path, in lower case ("" without one).
+std::string lowerExtension(const KSString* path)
+{
+    const int32_t dot = path->lastIndexOfCharacter('.');
+    std::string extension = dot >= 0 ? std::string(path->cString() + dot + 1) : std::string();
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+} // namespace
+
 bool KSExcelDocument::isXlsx() const
 {
-    int32_t dot = outputPath_->lastIndexOfCharacter('.');
-    return dot >= 0 && std::string(outputPath_->cString() + dot + 1) == "xlsx";
+    return lowerExtension(outputPath_.get()) == "xlsx";
+}
+
+const KSTextSheetFormat& KSExcelDocument::textSheetFormat() const
+{
+    const KSTextSheetFormat* format =
+        KSTextSheetFormat::forExtension(lowerExtension(outputPath_.get()));
+    return format ? *format : KSTextSheetFormat::csv();
 }
 
 void KSExcelDocument::setMedia(KSArray* media)
@@ -216,7 +238,7 @@ bool KSExcelDocument::writePage(KSExcelPage* page)
                     "\"";
         }
     } else {
-        ok = KSCSVWriter::writeCSV(page, &error);
+        ok = KSCSVWriter::writeCSV(page, textSheetFormat(), &error);
     }
     if (!ok) {
         recordFailure(error);

@@ -218,7 +218,15 @@ TEST(KSExcelAIOSWriter, mergedCSVHoldsAllPagesOrNothing)
     ASSERT_TRUE(writer->addPageByColumn(first.page()));
     ASSERT_TRUE(writer->addPageByColumn(second.page()));
     ASSERT_TRUE(writer->writeCSV());
-    EXPECT_EQ(readFile(scratch.file("Sheet 1.csv")), "\xFF\xFE" + utf16le(u"a\t\tc\r\n\tb\r\n"));
+    EXPECT_EQ(readFile(scratch.file("Sheet 1.csv")), "\xEF\xBB\xBF" "a,,c\r\n,b\r\n");
+    // A sheet named .txt is Unicode text.
+    auto text = makeWriter(scratch.file("text/Sheet 1.txt"));
+    PageBuilder only(1, nullptr);
+    only.addText(1, 1, "a");
+    only.addText(2, 2, "b");
+    ASSERT_TRUE(text->addPageByColumn(only.page()));
+    ASSERT_TRUE(text->writeCSV());
+    EXPECT_EQ(readFile(scratch.file("text/Sheet 1.txt")), "\xFF\xFE" + utf16le(u"a\r\n\tb\r\n"));
 
     // Pages without any item give no file.
     auto empty = makeWriter(scratch.file("empty/Sheet 1.csv"));

@@ -219,11 +219,12 @@ TEST_F(ExcelDocument, csvResultIsAFolderOfSheets)
         bool merge;
         std::vector<std::string> files;
     };
-    // Upper-case XLSX is not a workbook extension: the result is CSV.
+    // Extensions in any case; .txt is Unicode text.
     const std::vector<Case> cases = {
         {"pages.csv", false, {"Sheet 1.csv", "Sheet 2.csv", "Sheet 3.csv"}},
-        {"upper.XLSX", false, {"Sheet 1.csv", "Sheet 2.csv", "Sheet 3.csv"}},
+        {"upper.CSV", false, {"Sheet 1.csv", "Sheet 2.csv", "Sheet 3.csv"}},
         {"merged.csv", true, {"Sheet 1.csv"}},
+        {"pages.txt", false, {"Sheet 1.txt", "Sheet 2.txt", "Sheet 3.txt"}},
     };
     for (const Case& c : cases) {
         useOptions(c.merge, true);
@@ -248,11 +249,11 @@ TEST_F(ExcelDocument, csvResultIsAFolderOfSheets)
     mode_t mask = umask(022);
     umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
-    EXPECT_EQ(readFile(scratch.file("pages.csv/Sheet 2.csv")),
-              "\xFF\xFE" + utf16le(u"p2\t20\r\nrow two\r\n"));
+    EXPECT_EQ(readFile(scratch.file("pages.csv/Sheet 2.csv")), "\xEF\xBB\xBFp2,20\r\nrow two\r\n");
     EXPECT_EQ(readFile(scratch.file("merged.csv/Sheet 1.csv")),
-              "\xFF\xFE" + utf16le(u"p1\t10\r\nrow two\r\np2\t20\r\nrow two\r\np3\t30\r\n"
-                                   u"row two\r\n"));
+              "\xEF\xBB\xBFp1,10\r\nrow two\r\np2,20\r\nrow two\r\np3,30\r\nrow two\r\n");
+    EXPECT_EQ(readFile(scratch.file("pages.txt/Sheet 2.txt")),
+              "\xFF\xFE" + utf16le(u"p2\t20\r\nrow two\r\n"));
 }
 
 TEST_F(ExcelDocument, whateverStandsAtTheWorkFolderNameIsLeftAlone)

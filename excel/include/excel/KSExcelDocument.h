@@ -49,6 +49,7 @@ class KSExcelRunText;
 class KSExcelSharedStrings;
 class KSExcelStringItem;
 class KSExcelStyle;
+struct KSTextSheetFormat;
 class KSString;
 
 class KSExcelDocument : public KSPDFOutputWriter
@@ -70,9 +71,11 @@ public:
     // The first failure, naming the file or folder concerned; empty while isOK().
     std::string errorMessage() const;
 
-    // True when the text after the last "." of the output path is "xlsx" (byte
-    // comparison, so "XLSX" gives the CSV result).
+    // True when the text after the last "." of the output path is "xlsx" in any case;
+    // otherwise the result is a folder of text sheets in the form its extension names
+    // ("txt": Unicode text; anything else: CSV).
     bool isXlsx() const;
+    const KSTextSheetFormat& textSheetFormat() const;
 
     KSString* outputPath() const { return outputPath_.get(); }
     // Whether the finished result takes the place of an existing one at the output path
