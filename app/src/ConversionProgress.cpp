@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSAutoReleasePool.h"
@@ -23,13 +26,15 @@
 
 namespace
 {
-const char kMessageNoOutputFolder[] = "The output folder does not exist. Please reselect an "
-                                      "output folder and try again!";
-const char kMessageCancelRun[] = "The document is being converted. Canceling the conversion "
-                                 "will lose the conversion progress. Do you want to cancel?";
-const char kMessageCloseRun[] = "The document is being converted. Canceling the conversion "
-                                "will lose the conversion progress. Do you want to close app?";
+const char kMessageChooseFolder[] = "Do you want to choose another output folder?";
+const char kMessageCancelRun[] = "A file is being converted. If you stop now, the file being "
+                                 "converted is not written and the files after it are not "
+                                 "converted.";
+const char kMessageCloseRun[] = "A file is being converted. If you close Tablewright now, the "
+                                "conversion stops: the file being converted is not written "
+                                "and the files after it are not converted.";
 const char kTitleWarning[] = "Warning";
+const char kFailureFallback[] = "The conversion failed.";
 
 std::string lowercaseTrimmed(const std::string& text)
 {
@@ -48,11 +53,31 @@ std::string lowercaseTrimmed(const std::string& text)
     return out;
 }
 
-std::string formatted(const char* format, int32_t value)
+// Creates `folder` with its parents. Empty when it exists as a folder afterwards; otherwise
+// why not, as a sentence.
+std::string createOutputFolder(const std::string& folder)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    namespace fs = std::filesystem;
+    if (folder.empty()) {
+        return "No output folder is chosen.";
+    }
+    std::error_code error;
+    const fs::path path(folder);
+    if (fs::is_directory(path, error)) {
+        return std::string();
+    }
+    if (fs::exists(path, error)) {
+        return "\"" + folder + "\" is a file, not a folder.";
+    }
+    fs::create_directories(path, error);
+    if (error) {
+        return "Tablewright cannot create the output folder \"" + folder +
+               "\": " + error.message() + ".";
+    }
+    if (!fs::is_directory(path, error)) {
+        return "Tablewright cannot create the output folder \"" + folder + "\".";
+    }
+    return std::string();
 }
 } // namespace
 
@@ -71,6 +96,14 @@ ConversionProgress::ConversionProgress(UserInterface& ui, UiDispatcher& dispatch
     : ui_(ui), dispatcher_(dispatcher), settings_(std::move(settings)), listener_(listener),
       queue_(ui, std::move(profile), listener), alive_(std::make_shared<int>(0)), aliveWeak_(alive_)
 {
+    // A first start: the thread count follows the processor from now on, until the user
+    // chooses one.
+    bool exists = false;
+    if (!settings_.filePath().empty() && !fileExists(settings_.filePath().c_str(), &exists)) {
+        Preferences first;
+        first.threadMaxIndex = kAutomaticThreads;
+        settings_.savePreferences(first);
+    }
     openFileAfterConversion_ = settings_.loadPreferences().openFileAfterConversion;
     converter_ = std::make_unique<KSPDFConverterMultiThread>(this);
 }
@@ -109,11 +142,11 @@ bool ConversionProgress::startConversion(const std::string& outputFolder)
     // A run always converts the whole queue again, items that succeeded before included.
     queue_.resetForRun();
     outputFolder_ = outputFolder;
-    bool isFolder = false;
-    if (!fileExists(outputFolder_.c_str(), &isFolder) || !isFolder) {
+    const std::string problem = createOutputFolder(outputFolder_);
+    if (!problem.empty()) {
         const MessageAnswer answer =
-            ui_.showMessage(kMessageNoOutputFolder, kTitleWarning, MessageIcon::Information,
-                            MessageButtons::OkCancel);
+            ui_.showMessage(problem + "\n\n" + kMessageChooseFolder, kTitleWarning,
+                            MessageIcon::Warning, MessageButtons::OkCancel);
         if (answer == MessageAnswer::Ok && listener_) {
             listener_->chooseOutputFolder();
         }
@@ -126,6 +159,7 @@ bool ConversionProgress::startConversion(const std::string& outputFolder)
     canceling_ = false;
     closePending_ = false;
     lastJobSucceeded_ = false;
+    runFailures_.clear();
     setConvertButton(ConvertButtonState::Cancel);
     if (_doConvertPDFItem(0)) {
         return true;
@@ -146,12 +180,8 @@ bool ConversionProgress::_doConvertPDFItem(int32_t row)
     std::vector<int32_t> pages;
     if (parsePageRange(item.pageRange, pageCount, pages) != PageRangeAccepted) {
         queue_.setSelectedRow(row, true);
-        const std::string text =
-            "\"" + item.fileName + formatted(", %d Pages \n", pageCount) +
-            formatted("\nYou may filled in the error page range value, E.g. 1,5,3-12, and the "
-                      "max page number is %d!",
-                      pageCount);
-        ui_.showMessage(text, kApplicationName, MessageIcon::Error, MessageButtons::Ok);
+        ui_.showMessage(pageRangeMessage(item.fileName, item.pageRange, pageCount),
+                        kApplicationName, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     auto pageList = ksMake<KSArray>();
@@ -166,8 +196,10 @@ bool ConversionProgress::_doConvertPDFItem(int32_t row)
 
     auto job = std::make_unique<Job>();
     job->item = item.id;
-    job->options = std::make_unique<ConversionOptions>(
-        conversionOptionsFromPreferences(settings_.loadPreferences()));
+    const Preferences preferences = settings_.loadPreferences();
+    job->options =
+        std::make_unique<ConversionOptions>(conversionOptionsFromPreferences(preferences));
+    job->options->threadCount = threadCountForIndex(preferences.threadMaxIndex);
     const ExcelSettings excelSettings = settings_.loadExcelSettings();
     job->options->excelOptions = excelOptionsFromSettings(excelSettings);
     job->exporter = std::make_unique<KSExcelPDFExporter>();
@@ -228,36 +260,50 @@ bool ConversionProgress::cancelConversion()
     return false;
 }
 
-void ConversionProgress::convertButtonPressed(const std::string& outputFolder)
+ConversionProgress::QuestionText ConversionProgress::questionText(StopQuestion question)
+{
+    if (question == StopQuestion::CancelRun) {
+        return {std::string(kMessageCancelRun) + "\n\nDo you want to stop converting?",
+                kTitleWarning, "Stop converting", "Keep converting"};
+    }
+    return {std::string(kMessageCloseRun) + "\n\nDo you want to stop converting and close?",
+            kTitleWarning, "Stop and close", "Keep converting"};
+}
+
+ConversionProgress::ConvertPress
+ConversionProgress::convertButtonPressed(const std::string& outputFolder)
 {
     if (!converting_) {
-        startConversion(outputFolder);
-        return;
+        return startConversion(outputFolder) ? ConvertPress::Started : ConvertPress::NotStarted;
     }
     ui_.beep(BeepKind::Warning);
-    const MessageAnswer answer =
-        ui_.showMessage(std::string(kMessageCancelRun) + "\n", kTitleWarning, MessageIcon::Warning,
-                        MessageButtons::OkCancel);
-    // The run may have ended while the question was open.
-    if (answer == MessageAnswer::Ok) {
-        cancelConversion();
-    }
+    return ConvertPress::AskToStop;
 }
 
 ConversionProgress::CloseAnswer ConversionProgress::requestClose()
 {
-    if (!converting_) {
-        return CloseAnswer::CloseNow;
-    }
-    if (closePending_) {
+    if (!converting_ || closePending_) {
         return CloseAnswer::CloseNow;
     }
     ui_.beep(BeepKind::Warning);
-    const MessageAnswer answer =
-        ui_.showMessage(std::string(kMessageCloseRun) + "\n", kTitleWarning, MessageIcon::Warning,
-                        MessageButtons::OkCancel);
-    if (answer != MessageAnswer::Ok) {
+    return CloseAnswer::AskFirst;
+}
+
+ConversionProgress::CloseAnswer ConversionProgress::answerStopQuestion(StopQuestion question,
+                                                                       bool stop)
+{
+    if (question == StopQuestion::CancelRun) {
+        // The run may have ended while the question was open: then there is nothing to stop.
+        if (stop && converting_) {
+            cancelConversion();
+        }
         return CloseAnswer::Stay;
+    }
+    if (!stop) {
+        return CloseAnswer::Stay;
+    }
+    if (!converting_ || closePending_) {
+        return CloseAnswer::CloseNow;
     }
     cancelConversion();
     if (!converting_) {
@@ -268,6 +314,33 @@ ConversionProgress::CloseAnswer ConversionProgress::requestClose()
         listener_->closePending();
     }
     return CloseAnswer::CloseWhenRunEnds;
+}
+
+int32_t ConversionProgress::automaticThreadCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int32_t>(
+        std::clamp<unsigned>(cores, 1u, KSPDFConverterMultiThread::kMaxThreadCount));
+}
+
+int32_t ConversionProgress::threadCountForIndex(int32_t index)
+{
+    if (index >= 0 && index < KSPDFConverterMultiThread::kMaxThreadCount) {
+        return index + 1;
+    }
+    return automaticThreadCount();
+}
+
+std::string
+ConversionProgress::failureSummary(const std::vector<std::pair<std::string, std::string>>& failures)
+{
+    std::string text = failures.size() == 1
+                           ? std::string("1 file could not be converted:\n")
+                           : std::to_string(failures.size()) + " files could not be converted:\n";
+    for (const auto& failure : failures) {
+        text += "\n" + failure.first + ": " + failure.second;
+    }
+    return text;
 }
 
 void ConversionProgress::endRun()
@@ -283,6 +356,13 @@ void ConversionProgress::endRun()
         if (listener_) {
             listener_->closeWindow();
         }
+        return;
+    }
+    if (!runFailures_.empty()) {
+        // The message waits for the user: a new run may start meanwhile.
+        const std::string summary = failureSummary(runFailures_);
+        runFailures_.clear();
+        ui_.showMessage(summary, kApplicationName, MessageIcon::Warning, MessageButtons::Ok);
     }
 }
 
@@ -405,7 +485,8 @@ void ConversionProgress::willSaveDocument(KSPDFConverterMultiThread*)
     postToUi([this, item, outputPath] { applySaving(item, outputPath); });
 }
 
-void ConversionProgress::didEndConversion(KSPDFConverterMultiThread*, bool success, KSString*)
+void ConversionProgress::didEndConversion(KSPDFConverterMultiThread*, bool success,
+                                          KSString* message)
 {
     QueueItemId item;
     std::string outputPath;
@@ -414,7 +495,9 @@ void ConversionProgress::didEndConversion(KSPDFConverterMultiThread*, bool succe
         item = jobItem_;
         outputPath = jobOutputPath_;
     }
-    postToUi([this, item, success, outputPath] { applyEnd(item, success, outputPath); });
+    std::string reason = message ? message->stdString() : std::string();
+    postToUi(
+        [this, item, success, outputPath, reason] { applyEnd(item, success, outputPath, reason); });
 }
 
 void ConversionProgress::applyBegin(QueueItemId item)
@@ -435,7 +518,8 @@ void ConversionProgress::applySaving(QueueItemId item, const std::string& output
     queue_.setItemOutputPath(row, outputPath);
 }
 
-void ConversionProgress::applyEnd(QueueItemId item, bool success, const std::string& outputPath)
+void ConversionProgress::applyEnd(QueueItemId item, bool success, const std::string& outputPath,
+                                  const std::string& message)
 {
     // The converter is idle: nothing reads the job's exporter or options any more.
     if (job_ && job_->item == item) {
@@ -459,7 +543,13 @@ void ConversionProgress::applyEnd(QueueItemId item, bool success, const std::str
                 ui_.openFile(queue_.itemAt(row).fileDes, false);
             }
         } else {
+            const std::string reason = message.empty() ? kFailureFallback : message;
+            queue_.setItemFailure(row, reason);
             queue_.setItemState(row, "0%", QueueItem::kStatusFailed);
+            // A job the user cancelled is no failure to report.
+            if (!canceling_) {
+                runFailures_.emplace_back(queue_.itemAt(row).fileName, reason);
+            }
         }
     }
     queue_.setRunningItem(0);

@@ -20,7 +20,7 @@ const char kMessageSpecialCharacter[] =
     "again!";
 const char kMessageUnreadableFile[] = "Sorry, can't open this file, because the file is "
                                       "unreadable and may not be accessible, or does not exist";
-const char kMessageDamaged[] = "Sorry, can't open this file, because it is ether not a "
+const char kMessageDamaged[] = "Sorry, can't open this file, because it is either not a "
                                "supported file type or the file has been damaged.";
 const char kMessageIncorrectPassword[] = "Incorrect password,\nPlease input correct password";
 const char kMessageCannotOpen[] = "Fail to open this file,\nplease rename it in English and try "
@@ -126,6 +126,20 @@ std::string formatFileSize(uint64_t bytes)
     std::string out(text, result.ptr);
     out += kilobytes ? " KB" : " MB";
     return out;
+}
+
+std::string pageCountText(int32_t pages)
+{
+    return std::to_string(pages) + (pages == 1 ? " page" : " pages");
+}
+
+std::string pageRangeMessage(const std::string& fileName, const std::string& range,
+                             int32_t pageCount)
+{
+    const std::string last = std::to_string(std::max(pageCount, 1));
+    return "The page range \"" + displayText(range) + "\" does not fit \"" + displayText(fileName) +
+           "\", which has " + pageCountText(pageCount) + ".\nType page numbers up to " + last +
+           " and ranges, separated by commas, for example \"1-3,5\".";
 }
 
 bool isValidUTF8(const std::string& text)
@@ -304,8 +318,20 @@ bool FileQueue::isRemovable(const QueueItem& item) const
     return !item.isBusy() && (runningItem_ == 0 || item.id != runningItem_);
 }
 
+bool FileQueue::canRemove(int32_t row) const
+{
+    return row >= 0 && row < count() && isRemovable(items_[static_cast<size_t>(row)]);
+}
+
+bool FileQueue::hasRemovableItems() const
+{
+    return std::any_of(items_.begin(), items_.end(),
+                       [this](const QueueItem& item) { return isRemovable(item); });
+}
+
 void FileQueue::eraseAt(size_t index)
 {
+    failures_.erase(items_[index].id);
     auto found = passwords_.find(items_[index].id);
     if (found != passwords_.end()) {
         wipe(found->second);
@@ -419,6 +445,7 @@ void FileQueue::setSelectedRow(int32_t row, bool focus)
 
 void FileQueue::resetForRun()
 {
+    failures_.clear();
     for (int32_t row = 0; row < count(); ++row) {
         QueueItem& item = items_[static_cast<size_t>(row)];
         item.indicator = "0%";
@@ -446,6 +473,26 @@ void FileQueue::setItemOutputPath(int32_t row, const std::string& path)
     }
     items_[static_cast<size_t>(row)].fileDes = path;
     notifyItem(row);
+}
+
+void FileQueue::setItemFailure(int32_t row, const std::string& reason)
+{
+    if (row < 0 || row >= count()) {
+        return;
+    }
+    const QueueItemId id = items_[static_cast<size_t>(row)].id;
+    if (reason.empty()) {
+        failures_.erase(id);
+    } else {
+        failures_[id] = reason;
+    }
+    notifyItem(row);
+}
+
+std::string FileQueue::failureOfItem(QueueItemId id) const
+{
+    auto found = failures_.find(id);
+    return found == failures_.end() ? std::string() : found->second;
 }
 
 void FileQueue::notifyItem(int32_t row) const

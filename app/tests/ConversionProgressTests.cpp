@@ -116,6 +116,18 @@ TEST(ConversionProgressText, StatusIconFollowsTheStatusText)
     }
 }
 
+TEST(ConversionProgressText, StopQuestionsSayWhatTheirButtonsDo)
+{
+    using Question = ConversionProgress::StopQuestion;
+    const auto cancel = ConversionProgress::questionText(Question::CancelRun);
+    EXPECT_EQ(cancel.stopButton, "Stop converting");
+    EXPECT_EQ(cancel.keepButton, "Keep converting");
+    EXPECT_NE(cancel.text.find("Do you want to stop converting?"), std::string::npos);
+    const auto close = ConversionProgress::questionText(Question::CloseWindow);
+    EXPECT_EQ(close.stopButton, "Stop and close");
+    EXPECT_EQ(close.keepButton, "Keep converting");
+}
+
 TEST(ConversionProgressText, OutputPathKeepsTheNameWithinTheFileSystemsLimit)
 {
     ScratchFolder scratch("names");
@@ -193,8 +205,9 @@ TEST_F(ConversionProgressTest, RunConvertsEveryItemIntoItsOwnNewFile)
               (std::vector<std::string>{"a (2).xlsx", "a.xlsx", "b.csv", "locked.xlsx"}));
     const std::string sheet1 = readFile(output("b.csv") + "/Sheet 1.csv");
     const std::string sheet2 = readFile(output("b.csv") + "/Sheet 2.csv");
-    EXPECT_NE(sheet1.find(utf16le("Page 2")), std::string::npos);
-    EXPECT_NE(sheet2.find(utf16le("Page 3")), std::string::npos);
+    EXPECT_EQ(sheet1.rfind("\xEF\xBB\xBF", 0), 0u); // UTF-8 with its byte-order mark
+    EXPECT_NE(sheet1.find("Page 2"), std::string::npos);
+    EXPECT_NE(sheet2.find("Page 3"), std::string::npos);
     EXPECT_FALSE(fs::exists(output("b.csv") + "/Sheet 3.csv"));
 
     // Each result was opened after its job; the run ended with the information beep.
@@ -248,12 +261,18 @@ TEST_F(ConversionProgressTest, FailedItemsAreMarkedAndABadRangeStopsTheRunThere)
     // No job was started for the bad range: the item and the one after it stay ready.
     EXPECT_EQ(historyOf(3), std::vector<std::string>{"Ready! 0%"});
     EXPECT_EQ(historyOf(4), std::vector<std::string>{"Ready! 0%"});
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text,
-              "\"bad-range.pdf, 12 Pages \n\nYou may filled in the error page range value, E.g. "
-              "1,5,3-12, and the max page number is 12!");
+    // The range is refused with its message, then the run's failures are summed up once,
+    // each with its reason, which the failed item keeps for its tooltip.
+    ASSERT_EQ(ui_.messages.size(), 2u);
+    EXPECT_EQ(ui_.messages[0].text, pageRangeMessage("bad-range.pdf", "0", 12));
     EXPECT_EQ(ui_.messages[0].title, "Tablewright");
     EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(ui_.messages[1].text,
+              "1 file could not be converted:\n\nvanished.pdf: Source File doesn't exist.");
+    EXPECT_EQ(ui_.messages[1].icon, MessageIcon::Warning);
+    EXPECT_EQ(ui_.messages[1].buttons, MessageButtons::Ok);
+    EXPECT_EQ(queue().failureOfItem(item(1).id), "Source File doesn't exist.");
+    EXPECT_EQ(queue().failureOfItem(item(0).id), "");
     EXPECT_EQ(queue().selectedRow(), 3);
     EXPECT_EQ(listener_.selections.back(), std::make_pair(3, true));
 
@@ -261,6 +280,56 @@ TEST_F(ConversionProgressTest, FailedItemsAreMarkedAndABadRangeStopsTheRunThere)
     // The run ended after a successful job.
     EXPECT_EQ(ui_.beeps, std::vector<BeepKind>{BeepKind::Information});
     EXPECT_EQ(listener_.buttons.back(), ConvertButtonState::Convert);
+
+    // A new run forgets the reasons: the failed item converts once its file is back.
+    writeFile(vanished, makePdf(1));
+    queue().setPageRange(3, "All Pages");
+    ASSERT_TRUE(progress_->startConversion(outputFolder()));
+    EXPECT_EQ(queue().failureOfItem(item(1).id), "");
+    ASSERT_TRUE(finishRun());
+    EXPECT_EQ(item(1).status, "Success");
+    EXPECT_EQ(ui_.messages.size(), 2u);
+}
+
+TEST(ConversionProgressText, FailureSummaryNamesEachFileWithItsReason)
+{
+    EXPECT_EQ(ConversionProgress::failureSummary({{"a.pdf", "Can't read the PDF Document."},
+                                                  {"b.pdf", "Failed to convert page 3."}}),
+              "2 files could not be converted:\n\na.pdf: Can't read the PDF Document.\n"
+              "b.pdf: Failed to convert page 3.");
+}
+
+TEST(ConversionProgressText, StoredThreadIndexesUpToTheConvertersMaximumElseTheCores)
+{
+    const int32_t cores = ConversionProgress::automaticThreadCount();
+    EXPECT_GE(cores, 1);
+    EXPECT_LE(cores, KSPDFConverterMultiThread::kMaxThreadCount);
+    const std::pair<int32_t, int32_t> cases[] = {
+        {0, 1}, {3, 4}, {9, 10}, {15, 16}, {16, cores}, {-1, cores}, {-7, cores}, {99, cores}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConversionProgress::threadCountForIndex(c.first), c.second) << c.first;
+    }
+}
+
+TEST(ConversionProgressSettings, AFirstStartLetsTheThreadsFollowTheCores)
+{
+    ScratchFolder scratch("first-start");
+    StubUi ui;
+    StubDispatcher dispatcher;
+    // No settings file yet: one is written with automatic threads.
+    AppSettings fresh(scratch.file("fresh/Settings.xml"));
+    {
+        ConversionProgress progress(ui, dispatcher, fresh, ProfileStore::atPath(""), nullptr);
+    }
+    EXPECT_EQ(fresh.loadPreferences().threadMaxIndex, ConversionProgress::kAutomaticThreads);
+    // A file the user already has keeps the choice in it, including a missing one.
+    AppSettings chosen(scratch.file("chosen/Settings.xml"));
+    ExcelSettings excel;
+    ASSERT_TRUE(chosen.saveExcelSettings(excel));
+    {
+        ConversionProgress progress(ui, dispatcher, chosen, ProfileStore::atPath(""), nullptr);
+    }
+    EXPECT_EQ(chosen.loadPreferences().threadMaxIndex, Preferences().threadMaxIndex);
 }
 
 TEST_F(ConversionProgressTest, RunDoesNotStartWithoutAnOutputFolderOrItems)
@@ -273,18 +342,29 @@ TEST_F(ConversionProgressTest, RunDoesNotStartWithoutAnOutputFolderOrItems)
 
     ASSERT_EQ(queue().addFiles({input("a.pdf")}), 1);
     queue().setItemState(0, "100%", "Success");
-    writeFile(scratch_.file("a-file"), "not a folder");
-    ui_.answers = {MessageAnswer::Ok, MessageAnswer::Cancel};
-    for (const std::string& folder : {scratch_.file("deleted"), scratch_.file("a-file")}) {
-        EXPECT_FALSE(progress_->startConversion(folder)) << folder;
+    const std::string aFile = writeFile(scratch_.file("a-file"), "not a folder");
+    struct Case
+    {
+        std::string folder;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {aFile, "\"" + aFile + "\" is a file, not a folder."},
+        {aFile + "/below",
+         "Tablewright cannot create the output folder \"" + aFile + "/below\": Not a directory."},
+        {"", "No output folder is chosen."},
+    };
+    ui_.answers = {MessageAnswer::Ok, MessageAnswer::Cancel, MessageAnswer::Cancel};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(progress_->startConversion(c.folder)) << c.folder;
     }
-    ASSERT_EQ(ui_.messages.size(), 2u);
-    for (const Message& message : ui_.messages) {
-        EXPECT_EQ(message.text, "The output folder does not exist. Please reselect an output "
-                                "folder and try again!");
-        EXPECT_EQ(message.title, "Warning");
-        EXPECT_EQ(message.icon, MessageIcon::Information);
-        EXPECT_EQ(message.buttons, MessageButtons::OkCancel);
+    ASSERT_EQ(ui_.messages.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ui_.messages[i].text,
+                  cases[i].problem + "\n\nDo you want to choose another output folder?");
+        EXPECT_EQ(ui_.messages[i].title, "Warning");
+        EXPECT_EQ(ui_.messages[i].icon, MessageIcon::Warning);
+        EXPECT_EQ(ui_.messages[i].buttons, MessageButtons::OkCancel);
     }
     // OK opened the folder picker, Cancel did not.
     EXPECT_EQ(listener_.folderPickers, 1);
@@ -292,6 +372,14 @@ TEST_F(ConversionProgressTest, RunDoesNotStartWithoutAnOutputFolderOrItems)
     EXPECT_EQ(item(0).status, "Ready!");
     EXPECT_TRUE(outputNames().empty());
     EXPECT_TRUE(dispatcher_.runPending() == 0);
+
+    // A folder that is missing is made, with its parents, and the run goes into it.
+    const std::string deep = scratch_.file("made/for/the/run");
+    ASSERT_TRUE(progress_->startConversion(deep));
+    ASSERT_TRUE(finishRun());
+    EXPECT_EQ(item(0).status, "Success");
+    EXPECT_TRUE(fs::is_regular_file(deep + "/a.xlsx"));
+    EXPECT_EQ(ui_.messages.size(), 3u);
 }
 
 TEST_F(ConversionProgressTest, CancellingStopsTheRunningItemAndKeepsTheRestReady)
@@ -330,20 +418,22 @@ TEST_F(ConversionProgressTest, CancellingStopsTheRunningItemAndKeepsTheRestReady
     EXPECT_TRUE(queue().removeItem(3));
     EXPECT_EQ(queue().count(), 3);
 
-    // The convert button asks first; Cancel keeps the run going.
-    ui_.answers = {MessageAnswer::Cancel};
-    progress_->convertButtonPressed(outputFolder());
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text,
-              "The document is being converted. Canceling the conversion will lose the "
-              "conversion progress. Do you want to cancel?\n");
-    EXPECT_EQ(ui_.messages[0].title, "Warning");
-    EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::OkCancel);
+    // The convert button asks first, and nothing stops until the answer; "Keep converting"
+    // lets the run go on.
+    using Question = ConversionProgress::StopQuestion;
+    EXPECT_EQ(progress_->convertButtonPressed(outputFolder()),
+              ConversionProgress::ConvertPress::AskToStop);
     EXPECT_EQ(ui_.beeps.back(), BeepKind::Warning);
     EXPECT_FALSE(progress_->isCanceling());
+    EXPECT_EQ(item(1).status, "Converting");
+    progress_->answerStopQuestion(Question::CancelRun, false);
+    EXPECT_FALSE(progress_->isCanceling());
+    EXPECT_TRUE(ui_.messages.empty());
 
-    progress_->convertButtonPressed(outputFolder()); // OK
+    // "Stop converting".
+    EXPECT_EQ(progress_->convertButtonPressed(outputFolder()),
+              ConversionProgress::ConvertPress::AskToStop);
+    progress_->answerStopQuestion(Question::CancelRun, true);
     EXPECT_TRUE(progress_->isCanceling());
     EXPECT_EQ(item(1).status, "Canceling");
     EXPECT_EQ(item(1).indicator, "10%");
@@ -362,8 +452,16 @@ TEST_F(ConversionProgressTest, CancellingStopsTheRunningItemAndKeepsTheRestReady
     EXPECT_EQ(historyOf(1).back(), "Failed 0%");
     EXPECT_EQ(historyOf(2), std::vector<std::string>{"Ready! 0%"});
     EXPECT_EQ(listener_.buttons.back(), ConvertButtonState::Convert);
-    // The run ended with a cancelled job: no information beep.
+    // The run ended with a cancelled job: no information beep, and no summary: the
+    // cancelled item is no failure to report, though its tooltip says what happened.
     EXPECT_EQ(std::count(ui_.beeps.begin(), ui_.beeps.end(), BeepKind::Information), 0);
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_EQ(queue().failureOfItem(item(1).id), "Conversion has been canceled.");
+    // An answer that comes after the run has ended stops nothing.
+    const size_t buttonChanges = listener_.buttons.size();
+    progress_->answerStopQuestion(Question::CancelRun, true);
+    EXPECT_EQ(listener_.buttons.size(), buttonChanges);
+    EXPECT_FALSE(progress_->isConverting());
     // Nothing of the cancelled job is left in the output folder.
     EXPECT_EQ(outputNames(), std::vector<std::string>{"one.xlsx"});
     EXPECT_TRUE(progress_->cancelConversion());
@@ -386,24 +484,22 @@ TEST_F(ConversionProgressTest, ClosingDuringARunWaitsForTheCancelledJob)
     ASSERT_TRUE(progress_->startConversion(outputFolder()));
     ASSERT_TRUE(dispatcher_.runUntil([&] { return dispatcher_.gateHeld(); }));
 
-    ui_.answers = {MessageAnswer::Cancel};
-    EXPECT_EQ(progress_->requestClose(), ConversionProgress::CloseAnswer::Stay);
+    using Answer = ConversionProgress::CloseAnswer;
+    using Question = ConversionProgress::StopQuestion;
+    EXPECT_EQ(progress_->requestClose(), Answer::AskFirst);
+    EXPECT_EQ(ui_.beeps, std::vector<BeepKind>{BeepKind::Warning});
+    EXPECT_EQ(progress_->answerStopQuestion(Question::CloseWindow, false), Answer::Stay);
     EXPECT_FALSE(progress_->isCanceling());
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text,
-              "The document is being converted. Canceling the conversion will lose the "
-              "conversion progress. Do you want to close app?\n");
-    EXPECT_EQ(ui_.messages[0].title, "Warning");
-    EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::OkCancel);
 
-    EXPECT_EQ(progress_->requestClose(), ConversionProgress::CloseAnswer::CloseWhenRunEnds);
+    EXPECT_EQ(progress_->requestClose(), Answer::AskFirst);
+    EXPECT_EQ(progress_->answerStopQuestion(Question::CloseWindow, true), Answer::CloseWhenRunEnds);
     EXPECT_EQ(listener_.closesPending, 1);
     EXPECT_EQ(item(0).status, "Canceling");
     EXPECT_EQ(listener_.closes, 0);
     // Asked again while the close waits: close at once, without another question.
-    EXPECT_EQ(progress_->requestClose(), ConversionProgress::CloseAnswer::CloseNow);
-    EXPECT_EQ(ui_.messages.size(), 2u);
+    EXPECT_EQ(progress_->requestClose(), Answer::CloseNow);
+    EXPECT_EQ(ui_.beeps.size(), 2u);
+    EXPECT_TRUE(ui_.messages.empty());
 
     dispatcher_.openGate();
     ASSERT_TRUE(finishRun());

@@ -70,6 +70,21 @@ TEST(FileQueueText, FileSizeIsKilobytesUpToOneMegabyteThenMegabytes)
     }
 }
 
+TEST(FileQueueText, PageCountsAndRangeMessagesReadAsSentences)
+{
+    const std::pair<int32_t, const char*> counts[] = {
+        {0, "0 pages"}, {1, "1 page"}, {2, "2 pages"}, {12, "12 pages"}};
+    for (const auto& c : counts) {
+        EXPECT_EQ(pageCountText(c.first), c.second);
+    }
+    EXPECT_EQ(pageRangeMessage("report.pdf", "5", 3),
+              "The page range \"5\" does not fit \"report.pdf\", which has 3 pages.\nType page "
+              "numbers up to 3 and ranges, separated by commas, for example \"1-3,5\".");
+    EXPECT_EQ(pageRangeMessage("one.pdf", "2-x", 1),
+              "The page range \"2-x\" does not fit \"one.pdf\", which has 1 page.\nType page "
+              "numbers up to 1 and ranges, separated by commas, for example \"1-3,5\".");
+}
+
 TEST(FileQueueText, OnlyWellFormedUTF8IsValid)
 {
     struct Case
@@ -118,7 +133,7 @@ TEST_F(FileQueueTest, AddingAMixedDropKeepsTheGoodFilesAndExplainsEveryOther)
     EXPECT_EQ(names(),
               (std::vector<std::string>{"good.pdf", "owner-only.pdf", "locked.pdf", "last.pdf"}));
 
-    const std::string damaged = "\n\nSorry, can't open this file, because it is ether not a "
+    const std::string damaged = "\n\nSorry, can't open this file, because it is either not a "
                                 "supported file type or the file has been damaged.";
     const std::vector<std::string> expected = {
         good + "\nYou have previously added this file.",
@@ -243,7 +258,13 @@ TEST_F(FileQueueTest, RemovingMovesTheSelectionAndRefusesItemsWhoseJobRuns)
     queue_.setItemState(2, "10%", "Canceling");
     queue_.setItemState(3, "99%", "Saving");
     queue_.setRunningItem(queue_.itemAt(3).id);
+    // The window enables its remove controls by the same rule.
+    EXPECT_TRUE(queue_.canRemove(0));
+    EXPECT_TRUE(queue_.canRemove(4));
+    EXPECT_FALSE(queue_.canRemove(5));
+    EXPECT_TRUE(queue_.hasRemovableItems());
     for (int32_t row : {1, 2, 3}) {
+        EXPECT_FALSE(queue_.canRemove(row)) << row;
         EXPECT_FALSE(queue_.removeItem(row)) << row;
     }
     EXPECT_EQ(ui_.beeps, std::vector<BeepKind>(3, BeepKind::Error));
@@ -253,6 +274,7 @@ TEST_F(FileQueueTest, RemovingMovesTheSelectionAndRefusesItemsWhoseJobRuns)
     EXPECT_EQ(names(), (std::vector<std::string>{"g.pdf", "h.pdf", "i.pdf"}));
     EXPECT_EQ(queue_.selectedRow(), 2);
     EXPECT_EQ(listener_.emptied, 0);
+    EXPECT_FALSE(queue_.hasRemovableItems());
 
     // Once the job is over everything goes, and the window shows its empty view.
     queue_.setRunningItem(0);

@@ -246,9 +246,9 @@ TEST_F(ExporterTest, CsvSheetsGoIntoAFolderNamedLikeTheOutput)
     EXPECT_EQ(testsupport::listFolder(output),
               (std::vector<std::string>{"Sheet 1.csv", "Sheet 2.csv"}));
     const std::string first = testsupport::readFile(output + "/Sheet 1.csv");
-    EXPECT_NE(first.find(testsupport::utf16le(u"Page 2")), std::string::npos);
-    EXPECT_NE(testsupport::readFile(output + "/Sheet 2.csv").find(testsupport::utf16le(u"Page 1")),
-              std::string::npos);
+    EXPECT_EQ(first.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_NE(first.find("Page 2"), std::string::npos);
+    EXPECT_NE(testsupport::readFile(output + "/Sheet 2.csv").find("Page 1"), std::string::npos);
 }
 
 TEST_F(ExporterTest, AnnotationTextFollowsTheOption)

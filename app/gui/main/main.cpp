@@ -4,7 +4,8 @@
 //   tablewright-gui --screenshots FOLDER [FILE.pdf...]     its pictures, then exit
 //   tablewright-gui --controls-demo [--scale FACTOR] [--screenshots FOLDER]
 //
-// The main window starts once per user: a second start brings the first window forward.
+// The main window starts once per user: a second start hands its files to the first window,
+// which queues them and comes forward, and ends with status 0.
 // With --screenshots the program renders the main window (empty, with the files, after
 // converting them), the dialogs and the menus to PNG files in FOLDER and exits; with
 // --controls-demo it shows, or renders, a test window of the skinned controls. Run it with
@@ -24,6 +25,7 @@
 #include "gui/Dlg_MoreSetting_Excel.h"
 #include "gui/Dlg_Setting.h"
 #include "gui/KSWinAppEx.h"
+#include "gui/WindowResources.h"
 
 #include "KSFoundation/KSAutoReleasePool.h"
 
@@ -422,8 +424,7 @@ int takeWindowScreenshots(qreal scale, const QString& folder, const QStringList&
         request.fileName = "Bank statement 2023.pdf";
         request.sizeText = "1.1 MB";
         Dlg_Input prompt(request, PasswordChecker(), window.scaleX(), window.scaleY(), &window);
-        prompt.placeUnder(
-            QRect(window.caption()->mapToGlobal(QPoint(0, 0)), window.caption()->size()));
+        prompt.placeOver(&window);
         prompt.show();
         waitFor([&prompt] { return prompt.isFullyOpen(); }, 2000);
         settle();
@@ -438,10 +439,15 @@ int takeWindowScreenshots(qreal scale, const QString& folder, const QStringList&
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tablewright"));
+    // The application's name is the window's class (WM_CLASS), which the desktop entry's
+    // StartupWMClass names; the desktop file's name is its application id.
+    QApplication::setApplicationName(QLatin1String(WindowResources::kProductName));
+    QApplication::setApplicationVersion(QLatin1String(WindowResources::productVersion()));
+    QGuiApplication::setDesktopFileName(QLatin1String(WindowResources::kDesktopFileName));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tablewright desktop window"));
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption demoOption(QStringLiteral("controls-demo"),
                                   QStringLiteral("Show a test window of the skinned controls."));
     QCommandLineOption scaleOption(QStringLiteral("scale"),

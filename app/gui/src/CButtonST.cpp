@@ -135,6 +135,29 @@ void CButtonST::paintEvent(QPaintEvent*)
         QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
+
+    if (hasFocus()) {
+        // The keyboard's place: a dotted ring inside the edge, in the text's colour (light
+        // on dark images), so that it shows on every image.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen ring(m_text[state == Disabled ? Normal : state], 1, Qt::DotLine);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        const int inset = m_kind == PushButton ? qMax(2, scaledX(3)) : 0;
+        painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+}
+
+void CButtonST::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void CButtonST::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 void CButtonST::enterEvent(QEnterEvent* event)

@@ -4,6 +4,7 @@
 #include "gui/CSkinMenu.h"
 #include "gui/WindowResources.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 using namespace WindowWidgets;
@@ -26,11 +27,19 @@ CDlg_Caption::CDlg_Caption(qreal scaleX, qreal scaleY, QWidget* parent)
     m_minimise = makeButton(this, CButtonST::PushButton, QRect(), scaleX, scaleY);
     threeStates(m_minimise, SkinImages::kCaptionMin);
     m_minimise->setToolTip(QStringLiteral("Minimize"));
+    m_maximise = makeButton(this, CButtonST::PushButton, QRect(), scaleX, scaleY);
+    threeStates(m_maximise, SkinImages::kCaptionMax);
+    m_maximise->setToolTip(QStringLiteral("Maximize"));
     m_menuButton = makeButton(this, CButtonST::PushButton, QRect(), scaleX, scaleY);
     threeStates(m_menuButton, SkinImages::kCaptionOption);
     m_menuButton->setToolTip(QStringLiteral("Menu"));
+    m_maximise->setAccessibleName(QStringLiteral("Maximize"));
+    m_minimise->setAccessibleName(QStringLiteral("Minimize"));
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_menuButton->setAccessibleName(QStringLiteral("Menu"));
     connect(m_close, &QAbstractButton::clicked, this, &CDlg_Caption::closeClicked);
     connect(m_minimise, &QAbstractButton::clicked, this, &CDlg_Caption::minimiseClicked);
+    connect(m_maximise, &QAbstractButton::clicked, this, &CDlg_Caption::maximiseClicked);
     connect(m_menuButton, &QAbstractButton::clicked, this, &CDlg_Caption::openMenu);
 
     m_menu = new CSkinMenu(this);
@@ -52,6 +61,25 @@ CDlg_Caption::CDlg_Caption(qreal scaleX, qreal scaleY, QWidget* parent)
 
 CDlg_Caption::~CDlg_Caption() = default;
 
+void CDlg_Caption::setMaximised(bool maximised)
+{
+    const char* folder = maximised ? SkinImages::kCaptionRestore : SkinImages::kCaptionMax;
+    m_maximise->setImages(imageIn(folder, SkinImages::kNormal), imageIn(folder, SkinImages::kHover),
+                          imageIn(folder, SkinImages::kDown), QString());
+    const QString text = maximised ? QStringLiteral("Restore") : QStringLiteral("Maximize");
+    m_maximise->setToolTip(text);
+    m_maximise->setAccessibleName(text);
+}
+
+void CDlg_Caption::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        emit maximiseClicked();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void CDlg_Caption::openMenu()
 {
     // The menu's right edge lines up with the menu button's, just under it.
@@ -67,8 +95,9 @@ void CDlg_Caption::resizeEvent(QResizeEvent*)
 {
     const int right = qRound(width() / m_scaleX);
     m_close->setGeometry(scaled(m_scaleX, m_scaleY, right - 8 - 32, 6, 32, 28));
-    m_minimise->setGeometry(scaled(m_scaleX, m_scaleY, right - 8 - 66, 6, 32, 28));
-    m_menuButton->setGeometry(scaled(m_scaleX, m_scaleY, right - 8 - 100, 6, 32, 28));
+    m_maximise->setGeometry(scaled(m_scaleX, m_scaleY, right - 8 - 66, 6, 32, 28));
+    m_minimise->setGeometry(scaled(m_scaleX, m_scaleY, right - 8 - 100, 6, 32, 28));
+    m_menuButton->setGeometry(scaled(m_scaleX, m_scaleY, right - 8 - 134, 6, 32, 28));
 }
 
 void CDlg_Caption::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 #include "app/PageRange.h"
 #include "app/UserInterface.h"
 #include "gui/CSkinComboBox.h"
+#include "gui/CSkinListCtrl.h"
 #include "gui/FileChooser.h"
 #include "gui/WindowResources.h"
 
@@ -26,12 +27,6 @@ const QColor kFrameLine(200, 200, 200);
 const QColor kFrameFill(245, 245, 245);
 const QColor kFrameEmpty(227, 227, 227);
 
-std::string formatted(const char* format, int value)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 } // namespace
 
 CDlg_Option::CDlg_Option(FileQueue& queue, UserInterface& ui, FileChooser& chooser,
@@ -66,7 +61,8 @@ CDlg_Option::CDlg_Option(FileQueue& queue, UserInterface& ui, FileChooser& choos
                           imageIn(SkinImages::kOptionPreference, SkinImages::kHover),
                           imageIn(SkinImages::kOptionPreference, SkinImages::kDown),
                           imageIn(SkinImages::kOptionPreference, SkinImages::kDisabled));
-    m_settings->setToolTip(QStringLiteral("Settings"));
+    m_settings->setToolTip(QStringLiteral("Excel settings"));
+    m_settings->setAccessibleName(QStringLiteral("Excel settings"));
     connect(m_settings, &QAbstractButton::clicked, this, &CDlg_Option::excelSettingsClicked);
 
     m_applyToAll =
@@ -101,6 +97,9 @@ CDlg_Option::CDlg_Option(FileQueue& queue, UserInterface& ui, FileChooser& choos
     m_folder = new QLineEdit(folder.isEmpty() ? defaultOutputFolder : folder, this);
     m_folder->setGeometry(scaled(12, 392, 212, 24));
     styleEdit(m_folder);
+    m_folder->setToolTip(QStringLiteral("The folder the converted files are written to; a "
+                                        "missing folder is created"));
+    connect(m_folder, &QLineEdit::editingFinished, this, &CDlg_Option::storeOutputFolder);
     m_browse =
         makeButton(this, CButtonST::PushButton, scaled(12, 424, 100, 26), m_scaleX, m_scaleY);
     m_browse->setImageFolder(QLatin1String(SkinImages::kOptionBrowse));
@@ -186,7 +185,8 @@ void CDlg_Option::showItem(int row)
     const QueueItem& item = m_queue.itemAt(row);
     m_hasItem = true;
     m_fileName = QString::fromStdString(item.fileName);
-    m_info = QString::fromStdString(item.pageCount + " Pages, " + item.fileSize);
+    m_info = CSkinListCtrl::infoText(QString::fromStdString(item.pageCount),
+                                     QString::fromStdString(item.fileSize));
     if (item.pageRange == QueueItem::kAllPages) {
         m_allPages->setTicked(true);
         setRangeTextQuietly(QLatin1String(QueueItem::kAllPages));
@@ -336,10 +336,7 @@ void CDlg_Option::rangeEditLeft()
     }
     m_checkingRange = true;
     const std::string message =
-        "\"" + item.fileName + formatted(", %d Pages \n", pageCount) +
-        formatted("\n You may filled in the error page range value, E.g. 1,5,3-12, and the max "
-                  "page number is %d!",
-                  pageCount);
+        pageRangeMessage(item.fileName, m_range->text().trimmed().toStdString(), pageCount);
     m_ui.showMessage(message, WindowResources::kProductName, MessageIcon::Error,
                      MessageButtons::Ok);
     m_checkingRange = false;
@@ -347,7 +344,9 @@ void CDlg_Option::rangeEditLeft()
     if (rowNow >= 0) {
         m_queue.setPageRange(rowNow, QueueItem::kAllPages);
     }
-    if (m_queue.selectedRow() == rowNow) {
+    if (rowNow >= 0 && m_queue.selectedRow() == rowNow) {
+        // The panel shows what the row now has: "All Pages", chosen.
+        m_allPages->setTicked(true);
         setRangeTextQuietly(QLatin1String(QueueItem::kAllPages));
     }
 }
@@ -367,9 +366,18 @@ void CDlg_Option::browse()
     m_profile.setOutputDir(folder.toStdString());
 }
 
-void CDlg_Option::reveal()
+void CDlg_Option::storeOutputFolder()
 {
     const QString folder = m_folder->text().trimmed();
+    if (folder.isEmpty() || folder.toStdString() == m_profile.outputDir()) {
+        return;
+    }
+    m_profile.setOutputDir(folder.toStdString());
+}
+
+void CDlg_Option::reveal()
+{
+    const QString folder = expandedFolder(m_folder->text());
     if (folder.isEmpty()) {
         return;
     }

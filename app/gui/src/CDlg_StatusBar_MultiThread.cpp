@@ -50,6 +50,9 @@ CDlg_StatusBar_MultiThread::CDlg_StatusBar_MultiThread(UserInterface& ui, AppSet
     m_remove = button(SkinImages::kStatusRemove, QStringLiteral("Remove"));
     m_cleanAll = button(SkinImages::kStatusCleanAll, QStringLiteral("Clean All"));
     m_convert = button(SkinImages::kStatusConvert, QStringLiteral("Convert"));
+    m_add->setToolTip(QStringLiteral("Add PDF files (Ctrl+O)"));
+    m_remove->setToolTip(QStringLiteral("Remove the selected file from the list (Delete)"));
+    m_cleanAll->setToolTip(QStringLiteral("Remove every file that is not being converted"));
     for (auto state : {CButtonST::Normal, CButtonST::Hover, CButtonST::Down}) {
         m_convert->setTextColor(state, Qt::white);
     }

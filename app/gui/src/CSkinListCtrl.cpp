@@ -166,6 +166,45 @@ QString CSkinListCtrl::statusIconName(const QString& status, int frame)
     return QString::number(((frame % n) + n) % n + 1) + QLatin1String(".png");
 }
 
+QString CSkinListCtrl::infoText(const QString& pageCount, const QString& fileSize)
+{
+    const QString pages = pageCount.trimmed() == QLatin1String("1") ? QStringLiteral(" Page, ")
+                                                                    : QStringLiteral(" Pages, ");
+    return pageCount + pages + fileSize;
+}
+
+QString CSkinListCtrl::zoneToolTip(Zone zone, bool removable)
+{
+    switch (zone) {
+    case RemoveZone:
+        return removable ? QStringLiteral("Remove from the list")
+                         : QStringLiteral("Being converted: cannot be removed now");
+    case PdfIconZone:
+        return QStringLiteral("Open the PDF file");
+    case FormatIconZone:
+        return QStringLiteral("Open the converted file");
+    case SearchIconZone:
+        return QStringLiteral("Show the converted file in its folder");
+    case NoZone:
+        break;
+    }
+    return QString();
+}
+
+bool CSkinListCtrl::isRowRemovable(int row) const
+{
+    if (model() == nullptr || row < 0 || row >= model()->rowCount()) {
+        return false;
+    }
+    const QVariant removable = model()->index(row, 0).data(RemovableRole);
+    return !removable.isValid() || removable.toBool();
+}
+
+int CSkinListCtrl::extraNameWidth() const
+{
+    return qMax(0, header()->sectionSize(FileName) - scaledX(kColumnWidths[FileName]));
+}
+
 QString CSkinListCtrl::cellText(int row, Column column) const
 {
     if (model() == nullptr || row < 0 || row >= model()->rowCount() || column < 0 ||
@@ -308,13 +347,16 @@ void CSkinListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& optio
 
     // 2. Name column.
     drawImage(*painter, QRectF(zoneRectIn(r, RemoveZone)),
-              folderOf(SkinImages::kListRemove) + QLatin1String(iconState(RemoveZone)));
+              folderOf(SkinImages::kListRemove) + QLatin1String(isRowRemovable(row)
+                                                                    ? iconState(RemoveZone)
+                                                                    : SkinImages::kDisabled));
     drawImage(*painter, QRectF(zoneRectIn(r, PdfIconZone)),
               folderOf(SkinImages::kListPdf) + QLatin1String(iconState(PdfIconZone)));
 
     const int textLeft = r.left() + scaledX(kTextLeft);
     const int lineHeight = qMax(scaledY(kLineHeight), fontMetrics().height());
-    const QRect firstLine(textLeft, r.top() + scaledY(kLineTop), scaledX(kNameWidth), lineHeight);
+    const int nameWidth = scaledX(kNameWidth) + extraNameWidth();
+    const QRect firstLine(textLeft, r.top() + scaledY(kLineTop), nameWidth, lineHeight);
     const QRect secondLine = firstLine.translated(0, scaledY(kLineGap));
     const QFontMetrics metrics = fontMetrics();
     auto drawLine = [&](const QRect& box, const QString& text, const QColor& color,
@@ -328,19 +370,19 @@ void CSkinListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& optio
     };
     painter->setFont(font());
     drawLine(firstLine, cellText(row, FileName), kBlack);
-    QString info = cellText(row, PageCount) + QLatin1String(" Pages, ") + cellText(row, FileSize);
+    QString info = infoText(cellText(row, PageCount), cellText(row, FileSize));
     QRect infoBox = secondLine;
     infoBox.setWidth(scaledX(kProgressOffset) - scaledX(4));
     QString indicator = cellText(row, Indicator);
     long percent = indicator.endsWith(QLatin1Char('%')) ? leadingInteger(indicator) : 0;
     if (percent < 1) {
         // Without a bar the information line may use the whole name width.
-        infoBox.setWidth(scaledX(kNameWidth));
+        infoBox.setWidth(nameWidth);
     }
     drawLine(infoBox, info, kGrey);
     if (percent >= 1) {
         QRectF bar(textLeft + scaledX(kProgressOffset), secondLine.top() + scaledY(kProgressDrop),
-                   scaledX(kProgressWidth), scaledY(kProgressHeight));
+                   scaledX(kProgressWidth) + extraNameWidth(), scaledY(kProgressHeight));
         bar.adjust(0.5, 0.5, -0.5, -0.5);
         qreal radius = qMin(bar.height() / 2, 4.0 * scaleY());
         QPainterPath track;
@@ -441,7 +483,9 @@ void CSkinListCtrl::mouseReleaseEvent(QMouseEvent* event)
     // The receiver may remove the row at once: nothing of this list is used after emitting.
     switch (zone) {
     case RemoveZone:
-        emit removeButtonClicked(row);
+        if (isRowRemovable(row)) {
+            emit removeButtonClicked(row);
+        }
         break;
     case PdfIconZone:
         emit pdfIconClicked(row);
@@ -473,11 +517,20 @@ bool CSkinListCtrl::viewportEvent(QEvent* event)
         setHover(-1, NoZone);
     } else if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
+        int row = -1;
+        const Zone zone = zoneAt(help->pos(), &row);
         QModelIndex index = indexAt(help->pos());
-        QRect area = index.isValid() ? nameAreaRect(index.row()) : QRect();
-        if (area.contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), cellText(index.row(), FileName), viewport(),
-                               area);
+        QString text;
+        QRect area;
+        if (zone != NoZone) {
+            text = zoneToolTip(zone, isRowRemovable(row));
+            area = zoneRect(row, zone);
+        } else if (index.isValid()) {
+            text = model()->index(index.row(), 0).data(Qt::ToolTipRole).toString();
+            area = rowRect(index.row());
+        }
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), area);
         } else {
             QToolTip::hideText();
             event->ignore();
@@ -485,6 +538,12 @@ bool CSkinListCtrl::viewportEvent(QEvent* event)
         return true;
     }
     return QTreeView::viewportEvent(event);
+}
+
+void CSkinListCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    applyColumnWidths();
 }
 
 void CSkinListCtrl::scaleChanged()
@@ -507,6 +566,17 @@ void CSkinListCtrl::applyColumnWidths()
         if (!hidden) {
             header()->resizeSection(column, scaledX(kColumnWidths[column]));
         }
+    }
+    // The name column takes what is left of the list's width.
+    int others = 0;
+    for (int column = FileName + 1; column < ColumnCount && column < model()->columnCount();
+         ++column) {
+        others += isColumnHidden(column) ? 0 : header()->sectionSize(column);
+    }
+    const int nameWidth = qMax(scaledX(kColumnWidths[FileName]), viewport()->width() - others);
+    if (header()->sectionSize(FileName) != nameWidth) {
+        header()->resizeSection(FileName, nameWidth);
+        viewport()->update();
     }
 }
 

@@ -48,6 +48,17 @@ void CSkinMenu::addString(int command, const QString& text, const QString& iconP
     update();
 }
 
+void CSkinMenu::setCommandEnabled(int command, bool enabled)
+{
+    for (const auto& entry : m_items) {
+        if (auto* string = dynamic_cast<CSkinMenuString*>(entry.get());
+            string && string->command() == command) {
+            string->setEnabled(enabled);
+        }
+    }
+    update();
+}
+
 void CSkinMenu::addSeparator()
 {
     m_items.push_back(std::make_unique<CSkinMenuSeparator>());
@@ -231,7 +242,7 @@ void CSkinMenu::scaleChanged()
 void CSkinMenu::choose(int index)
 {
     auto* entry = dynamic_cast<const CSkinMenuString*>(item(index));
-    if (entry == nullptr) {
+    if (entry == nullptr || !entry->isEnabled()) {
         return;
     }
     m_chosen = entry->command();

@@ -40,7 +40,7 @@ void CSkinMenuString::paint(QPainter& painter, const QRect& rect, const CSkinMen
                                    -menu.scaledX(CSkinMenu::kRightPadding) / 2, 0);
     painter.save();
     painter.setFont(menu.font());
-    painter.setPen(QColor(31, 35, 41));
+    painter.setPen(m_enabled ? QColor(31, 35, 41) : QColor(167, 173, 182));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      menu.fontMetrics().elidedText(m_text, Qt::ElideRight, text.width()));
     painter.restore();

@@ -20,9 +20,14 @@ Dlg_About::Dlg_About(qreal scaleX, qreal scaleY, QWidget* parent)
 
 Dlg_About::~Dlg_About() = default;
 
+const char* WindowResources::productVersion()
+{
+    return TW_VERSION;
+}
+
 QString Dlg_About::versionText() const
 {
-    return QStringLiteral("Version: ") + QLatin1String(WindowResources::kProductVersion);
+    return QStringLiteral("Version: ") + QLatin1String(WindowResources::productVersion());
 }
 
 void Dlg_About::paintEvent(QPaintEvent*)
@@ -42,4 +47,11 @@ void Dlg_About::paintEvent(QPaintEvent*)
     painter.setPen(kGrey);
     painter.drawText(scaled(m_scaleX, m_scaleY, 96, 56, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      versionText());
+}
+
+void Dlg_About::keyPressEvent(QKeyEvent* event)
+{
+    if (!WindowWidgets::handleDialogKey(this, event, m_ok)) {
+        QDialog::keyPressEvent(event);
+    }
 }

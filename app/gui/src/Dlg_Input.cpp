@@ -3,11 +3,10 @@
 #include "gui/CButtonST.h"
 #include "gui/SkinImages.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
+#include <QScreen>
 
 namespace
 {
@@ -18,15 +17,15 @@ const QColor kText(4, 4, 4);
 
 Dlg_Input::Dlg_Input(const PasswordRequest& request, PasswordChecker check, qreal scaleX,
                      qreal scaleY, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_request(request),
-      m_check(std::move(check)), m_scaleX(scaleX > 0 ? scaleX : 1.0),
-      m_scaleY(scaleY > 0 ? scaleY : 1.0), m_fullHeight(qRound(kDesignHeight * m_scaleY))
+    : QDialog(parent), m_request(request), m_check(std::move(check)),
+      m_scaleX(scaleX > 0 ? scaleX : 1.0), m_scaleY(scaleY > 0 ? scaleY : 1.0),
+      m_fullHeight(qRound(kDesignHeight * m_scaleY))
 {
     // The prompt names no secret: the password never reaches the request.
     setWindowTitle(QStringLiteral("Password"));
     setModal(true);
     const int width = qRound(kDesignWidth * m_scaleX);
-    setFixedSize(width, 0);
+    setFixedSize(width, m_fullHeight);
     auto sx = [this](qreal x) { return qRound(x * m_scaleX); };
     auto sy = [this](qreal y) { return qRound(y * m_scaleY); };
 
@@ -56,17 +55,17 @@ Dlg_Input::Dlg_Input(const PasswordRequest& request, PasswordChecker check, qrea
     }
     m_finish->setGeometry(sx(450 - 20 - 100), sy(160), sx(100), sy(32));
     m_finish->setEnabled(false);
-    for (QWidget* child : std::initializer_list<QWidget*>{m_edit, m_cancel, m_finish}) {
-        child->hide();
-    }
+    // The buttons take the focus from the keyboard only: the edit keeps it for typing.
+    m_cancel->setFocusPolicy(Qt::TabFocus);
+    m_finish->setFocusPolicy(Qt::TabFocus);
+    m_finish->setToolTip(QStringLiteral("Open the file with this password (Enter)"));
+    m_cancel->setToolTip(QStringLiteral("Leave the file out (Esc)"));
+    setTabOrder(m_edit, m_finish);
+    setTabOrder(m_finish, m_cancel);
     connect(m_cancel, &QAbstractButton::clicked, this, &Dlg_Input::cancel);
     connect(m_finish, &QAbstractButton::clicked, this, &Dlg_Input::finish);
-
-    m_growTimer = new QTimer(this);
-    m_growTimer->setInterval(20);
-    connect(m_growTimer, &QTimer::timeout, this, &Dlg_Input::grow);
-    m_growTimer->start();
     connect(m_edit, &QLineEdit::textChanged, this, &Dlg_Input::updateFinish);
+    m_edit->setFocus();
 }
 
 Dlg_Input::~Dlg_Input()
@@ -74,23 +73,26 @@ Dlg_Input::~Dlg_Input()
     m_edit->clear();
 }
 
-void Dlg_Input::placeUnder(const QRect& caption)
+void Dlg_Input::placeOver(QWidget* window)
 {
-    move(caption.center().x() - width() / 2, caption.bottom() + 1);
-}
-
-void Dlg_Input::grow()
-{
-    const int next = height() + m_fullHeight / 5;
-    if (next < m_fullHeight) {
-        setFixedHeight(next);
+    if (!window) {
         return;
     }
-    m_growTimer->stop();
-    setFixedHeight(m_fullHeight);
-    m_edit->show();
-    m_cancel->show();
-    m_finish->show();
+    QRect placed(QPoint(), frameGeometry().size().expandedTo(size()));
+    placed.moveCenter(window->frameGeometry().center());
+    if (QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveRight(qMin(placed.right(), available.right()));
+        placed.moveBottom(qMin(placed.bottom(), available.bottom()));
+        placed.moveLeft(qMax(placed.left(), available.left()));
+        placed.moveTop(qMax(placed.top(), available.top()));
+    }
+    move(placed.topLeft());
+}
+
+void Dlg_Input::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
     m_open = true;
     m_edit->setFocus();
 }
@@ -134,13 +136,11 @@ void Dlg_Input::cancel()
 
 void Dlg_Input::reject()
 {
-    // Escape and the close request land here through QDialog: only the buttons end the
-    // prompt, so nothing happens.
+    cancel();
 }
 
 void Dlg_Input::end(int result)
 {
-    m_growTimer->stop();
     m_edit->clear();
     QDialog::done(result);
 }
@@ -187,15 +187,15 @@ void Dlg_Input::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // "Finish" is the default button: Enter presses it while it is enabled.
+        event->accept();
+        finish();
+        return;
     case Qt::Key_Escape:
         event->accept();
+        cancel();
         return;
     default:
         QDialog::keyPressEvent(event);
     }
-}
-
-void Dlg_Input::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
 }

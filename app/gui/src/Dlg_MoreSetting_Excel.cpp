@@ -25,7 +25,7 @@ Dlg_MoreSetting_Excel::Dlg_MoreSetting_Excel(AppSettings settings, qreal scaleX,
         makeLabel(this, QStringLiteral("Advanced Options of Excel:"), at(24, 16, 390, 30));
     heading->setFont(headingFont(font(), scaleX));
 
-    makeLabel(this, QStringLiteral("Output Format Stytle:"), at(24, 60, 390, 20),
+    makeLabel(this, QStringLiteral("Output Format Style:"), at(24, 60, 390, 20),
               LabelStyle::Heading);
     auto radio = [&](int x, int y, const QString& text) {
         CButtonST* button =
@@ -35,7 +35,7 @@ Dlg_MoreSetting_Excel::Dlg_MoreSetting_Excel(AppSettings settings, qreal scaleX,
         return button;
     };
     m_keep = radio(24, 88, QStringLiteral("Keep Original Formatting"));
-    m_retain = radio(232, 88, QStringLiteral("Retain Data Strcture"));
+    m_retain = radio(232, 88, QStringLiteral("Retain Data Structure"));
 
     auto list = [&](int y, std::initializer_list<const char*> entries) {
         CSkinComboBox* box = makeSettingsList(this, at(190, y, 226, 26), scaleX, scaleY);
@@ -93,4 +93,11 @@ void Dlg_MoreSetting_Excel::accept()
 {
     m_settings.saveExcelSettings(shownSettings());
     QDialog::accept();
+}
+
+void Dlg_MoreSetting_Excel::keyPressEvent(QKeyEvent* event)
+{
+    if (!WindowWidgets::handleDialogKey(this, event, m_ok)) {
+        QDialog::keyPressEvent(event);
+    }
 }

@@ -1,12 +1,21 @@
 #include "gui/Dlg_Setting.h"
 
 #include "WindowWidgets_private.h"
+#include "app/ConversionProgress.h"
+#include "engine/KSPDFConverterMultiThread.h"
 #include "gui/CSkinComboBox.h"
+
+#include <QFileInfo>
 
 using namespace WindowWidgets;
 
 namespace
 {
+QString threadCountText(int threads)
+{
+    return threads == 1 ? QStringLiteral("1 thread") : QStringLiteral("%1 threads").arg(threads);
+}
+
 constexpr int kWidth = 430;
 constexpr int kHeight = 372;
 } // namespace
@@ -20,16 +29,20 @@ Dlg_Setting::Dlg_Setting(AppSettings settings, qreal scaleX, qreal scaleY, QWidg
         return scaled(scaleX, scaleY, x, y, width, height);
     };
 
-    QLabel* heading = makeLabel(this, QStringLiteral("General Setting"), at(24, 16, 380, 30));
+    QLabel* heading = makeLabel(this, QStringLiteral("General Settings"), at(24, 16, 380, 30));
     heading->setFont(headingFont(font(), scaleX));
 
     auto list = [&](int y) { return makeSettingsList(this, at(236, y, 170, 26), scaleX, scaleY); };
-    makeLabel(this, QStringLiteral("Conversion Multi-theads:"), at(24, 64, 210, 22));
+    makeLabel(this, QStringLiteral("Conversion threads:"), at(24, 64, 210, 22));
     m_threads = list(62);
-    for (int threads = 1; threads <= 10; ++threads) {
-        m_threads->addEntry(threads == 4 ? QStringLiteral("%1 threads (Default)").arg(threads)
-                                         : QStringLiteral("%1 threads").arg(threads),
-                            threads - 1);
+    // First the default, which follows the processor; then each count the converter takes.
+    m_threads->addEntry(
+        QStringLiteral("All cores (%1)").arg(ConversionProgress::automaticThreadCount()),
+        ConversionProgress::kAutomaticThreads);
+    m_threads->setToolTip(QStringLiteral("By default as many pages are converted at once as "
+                                         "the processor has cores"));
+    for (int threads = 1; threads <= KSPDFConverterMultiThread::kMaxThreadCount; ++threads) {
+        m_threads->addEntry(threadCountText(threads), threads - 1);
     }
     makeLabel(this,
               QStringLiteral("Multiple threads can reduce conversion time, but it will consume "
@@ -48,7 +61,7 @@ Dlg_Setting::Dlg_Setting(AppSettings settings, qreal scaleX, qreal scaleY, QWidg
     makeLabel(this, QStringLiteral("Reducing DPI will decrease file size and lower image quality"),
               at(24, 166, 390, 18), LabelStyle::Hint);
 
-    makeLabel(this, QStringLiteral("Image Elment Qualtiy - JPEG only:"), at(24, 196, 210, 22));
+    makeLabel(this, QStringLiteral("Image Element Quality - JPEG only:"), at(24, 196, 210, 22));
     m_quality = list(194);
     const double qualities[] = {0.30, 0.60, 0.83, 0.92, 1.0};
     for (int i = 0; i < 5; ++i) {
@@ -70,7 +83,12 @@ Dlg_Setting::Dlg_Setting(AppSettings settings, qreal scaleX, qreal scaleY, QWidg
     connect(m_ok, &QAbstractButton::clicked, this, &Dlg_Setting::accept);
 
     const Preferences stored = m_settings.loadPreferences();
-    selectStoredIndex(m_threads, stored.threadMaxIndex);
+    // A stored count the list does not have reads as the default, and so does a settings
+    // file that does not exist yet (a first start).
+    const bool firstStart = !QFileInfo::exists(QString::fromStdString(m_settings.filePath()));
+    const int threads = m_threads->findData(firstStart ? ConversionProgress::kAutomaticThreads
+                                                       : stored.threadMaxIndex);
+    m_threads->setCurrentIndex(threads >= 0 ? threads : 0);
     selectStoredIndex(m_resolution, stored.imageDPIIndex);
     selectStoredIndex(m_quality, stored.imageQualityIndex);
     m_annotations->setTicked(stored.parseAnnotations);
@@ -82,7 +100,7 @@ Dlg_Setting::~Dlg_Setting() = default;
 Preferences Dlg_Setting::shownPreferences() const
 {
     Preferences shown;
-    shown.threadMaxIndex = m_threads->currentIndex();
+    shown.threadMaxIndex = m_threads->currentData().toInt();
     shown.imageDPIIndex = m_resolution->currentIndex();
     shown.imageQualityIndex = m_quality->currentIndex();
     shown.parseAnnotations = m_annotations->isTicked();
@@ -94,4 +112,11 @@ void Dlg_Setting::accept()
 {
     m_settings.savePreferences(shownPreferences());
     QDialog::accept();
+}
+
+void Dlg_Setting::keyPressEvent(QKeyEvent* event)
+{
+    if (!WindowWidgets::handleDialogKey(this, event, m_ok)) {
+        QDialog::keyPressEvent(event);
+    }
 }

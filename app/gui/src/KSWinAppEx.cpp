@@ -18,17 +18,17 @@ int KSWinAppEx::initInstance()
     m_poolPushed = true;
 
     SingleInstanceGuard guard(m_options.runtimeFolder);
-    if (guard.claim() == SingleInstanceGuard::ActivatedOther) {
+    if (guard.claim(m_options.files) == SingleInstanceGuard::ActivatedOther) {
+        // The running window has the files: this start has done its work.
         exitInstance();
-        return 1;
+        return 0;
     }
 
     {
         CDlg_Main::Setup setup;
         setup.scale = m_options.scale;
         CDlg_Main window(setup);
-        QObject::connect(&guard, &SingleInstanceGuard::activationRequested, &window,
-                         &CDlg_Main::activate);
+        connectGuard(guard, window);
         window.show();
         if (!m_options.files.isEmpty()) {
             window.addPaths(m_options.files);
@@ -37,6 +37,12 @@ int KSWinAppEx::initInstance()
     }
     exitInstance();
     return 0;
+}
+
+void KSWinAppEx::connectGuard(SingleInstanceGuard& guard, CDlg_Main& window)
+{
+    QObject::connect(&guard, &SingleInstanceGuard::activationRequested, &window,
+                     &CDlg_Main::openFromAnotherStart);
 }
 
 void KSWinAppEx::exitInstance()

@@ -52,8 +52,8 @@ bool QtUserInterface::runPasswordPrompt(const PasswordRequest& request,
                                         const PasswordChecker& check)
 {
     Dlg_Input prompt(request, check, m_scaleX, m_scaleY, m_window);
-    if (m_caption) {
-        prompt.placeUnder(QRect(m_caption->mapToGlobal(QPoint(0, 0)), m_caption->size()));
+    if (m_window) {
+        prompt.placeOver(m_window->window());
     }
     return prompt.exec() == QDialog::Accepted;
 }

@@ -26,7 +26,15 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const
     }
     const QueueItem& item = m_queue.itemAt(index.row());
     if (role == Qt::ToolTipRole) {
-        return QString::fromStdString(item.fileName);
+        QString tip = QString::fromStdString(item.fileName);
+        const std::string failure = m_queue.failureOfItem(item.id);
+        if (!failure.empty() && item.status == QueueItem::kStatusFailed) {
+            tip += QStringLiteral("\nFailed: ") + QString::fromStdString(failure);
+        }
+        return tip;
+    }
+    if (role == CSkinListCtrl::RemovableRole) {
+        return m_queue.canRemove(index.row());
     }
     if (role != Qt::DisplayRole) {
         return {};

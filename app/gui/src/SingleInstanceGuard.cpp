@@ -2,6 +2,7 @@
 
 #include "gui/WindowResources.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -10,8 +11,11 @@
 
 namespace
 {
-// The word a later start sends; the first instance answers with the same.
+// The request's first field; the first instance answers with this line once it has read the
+// whole request.
 const char kActivate[] = "activate\n";
+const char kRequestWord[] = "activate";
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 // How long a later start waits for the first instance, in milliseconds.
 constexpr int kActivationTimeout = 2000;
 } // namespace
@@ -46,7 +50,7 @@ QString SingleInstanceGuard::socketPath() const
                                    QLatin1String(".socket"));
 }
 
-SingleInstanceGuard::Outcome SingleInstanceGuard::claim()
+SingleInstanceGuard::Outcome SingleInstanceGuard::claim(const QStringList& files)
 {
     QDir().mkpath(m_folder);
     m_lock = std::make_unique<QLockFile>(lockFilePath());
@@ -58,19 +62,29 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::claim()
         return First;
     }
     m_lock.reset();
-    return activateFirstInstance() ? ActivatedOther : Unguarded;
+    return activateFirstInstance(files) ? ActivatedOther : Unguarded;
 }
 
-bool SingleInstanceGuard::activateFirstInstance()
+bool SingleInstanceGuard::activateFirstInstance(const QStringList& files)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(kActivationTimeout)) {
         return false;
     }
-    socket.write(kActivate);
-    if (!socket.waitForBytesWritten(kActivationTimeout)) {
-        return false;
+    // The request is the word and the list, each as QDataStream writes it: the paths may hold
+    // any character, line breaks included.
+    QByteArray request;
+    {
+        QDataStream out(&request, QIODevice::WriteOnly);
+        out.setVersion(kStreamVersion);
+        out << QString::fromLatin1(kRequestWord) << files;
+    }
+    socket.write(request);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(kActivationTimeout)) {
+            return false;
+        }
     }
     // The answer shows that the first instance's event loop runs and has taken the request.
     while (socket.bytesAvailable() < static_cast<qint64>(sizeof kActivate - 1)) {
@@ -94,14 +108,25 @@ void SingleInstanceGuard::listen()
         while (QLocalSocket* client = m_server->nextPendingConnection()) {
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
             connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (!client->canReadLine()) {
+                // A request may come in pieces: read it once it is whole (the transaction
+                // is the socket's, so a new stream each time goes on where it stopped).
+                QDataStream stream(client);
+                stream.setVersion(kStreamVersion);
+                stream.startTransaction();
+                QString word;
+                QStringList files;
+                stream >> word >> files;
+                if (!stream.commitTransaction()) {
                     return;
                 }
-                const QByteArray line = client->readLine();
-                if (line == kActivate) {
+                if (word == QLatin1String(kRequestWord)) {
                     client->write(kActivate);
                     client->flush();
-                    emit activationRequested();
+                    // The window may open dialogs for the files: it hears of them from the
+                    // event loop, not from inside this socket's signal.
+                    QMetaObject::invokeMethod(
+                        this, [this, files] { emit activationRequested(files); },
+                        Qt::QueuedConnection);
                 }
                 client->disconnectFromServer();
             });

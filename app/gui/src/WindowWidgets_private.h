@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,6 +35,19 @@ inline QRect scaled(qreal scaleX, qreal scaleY, int x, int y, int width, int hei
     auto sx = [scaleX](int v) { return static_cast<int>(std::lround(v * scaleX)); };
     auto sy = [scaleY](int v) { return static_cast<int>(std::lround(v * scaleY)); };
     return QRect(sx(x), sy(y), sx(x + width) - sx(x), sy(y + height) - sy(y));
+}
+
+// A folder as typed: trimmed, "~" and "~/..." in the home folder.
+inline QString expandedFolder(const QString& typed)
+{
+    const QString folder = typed.trimmed();
+    if (folder == QLatin1String("~")) {
+        return QDir::homePath();
+    }
+    if (folder.startsWith(QLatin1String("~/"))) {
+        return QDir::homePath() + folder.mid(1);
+    }
+    return folder;
 }
 
 inline QString imageIn(const char* folder, const char* file)
@@ -64,7 +79,8 @@ inline QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& pixe
     return label;
 }
 
-// An image button at `pixels` with the window's scale and a pointing-hand cursor.
+// An image button at `pixels` with the window's scale and a pointing-hand cursor. It takes
+// the focus from the keyboard (Tab) only: a click leaves the focus where it was.
 inline CButtonST* makeButton(QWidget* parent, CButtonST::Kind kind, const QRect& pixels,
                              qreal scaleX, qreal scaleY)
 {
@@ -72,7 +88,7 @@ inline CButtonST* makeButton(QWidget* parent, CButtonST::Kind kind, const QRect&
     button->setScale(scaleX, scaleY);
     button->setGeometry(pixels);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -166,6 +182,27 @@ inline CSkinComboBox* makeSettingsList(QWidget* parent, const QRect& pixels, qre
     box->setFrameColor(QColor(201, 207, 214));
     box->setGeometry(pixels);
     return box;
+}
+
+// The dialogs' keys: Enter presses `defaultButton` while it is enabled, Escape rejects the
+// dialog. True when the key was one of them.
+inline bool handleDialogKey(QDialog* dialog, QKeyEvent* event, QAbstractButton* defaultButton)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (defaultButton && defaultButton->isEnabled()) {
+            defaultButton->click();
+        }
+        event->accept();
+        return true;
+    case Qt::Key_Escape:
+        event->accept();
+        dialog->reject();
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Selects a stored index; one outside the list selects nothing (setCurrentIndex would

@@ -8,6 +8,8 @@
 #include "KSFoundation/KSObject.h"
 #include "app/ConversionProgress.h"
 #include "app/FileQueue.h"
+#include "engine/ConversionOptions.h"
+#include "engine/KSPDFConverterMultiThread.h"
 #include "gui/CButtonST.h"
 #include "gui/CDlg_Caption.h"
 #include "gui/CDlg_Main.h"
@@ -17,6 +19,7 @@
 #include "gui/CSkinComboBox.h"
 #include "gui/CSkinListCtrl.h"
 #include "gui/CSkinMenu.h"
+#include "gui/Dlg_About.h"
 #include "gui/Dlg_Input.h"
 #include "gui/Dlg_MoreSetting_Excel.h"
 #include "gui/Dlg_Setting.h"
@@ -24,10 +27,16 @@
 #include "gui/QueueTableModel.h"
 #include "gui/SkinImages.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSizeGrip>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -110,6 +119,13 @@ void dropFiles(CDlg_Main& window, const QStringList& paths)
     QCoreApplication::sendEvent(&window, &drop);
 }
 
+// The button of the open stop question: "stopButton" or "keepButton"; null without one.
+QPushButton* questionButton(CDlg_Main& window, const char* name)
+{
+    QMessageBox* question = window.stopQuestion();
+    return question ? question->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+}
+
 bool waitUntilIdle(CDlg_Main& window, int milliseconds = 60000)
 {
     return QTest::qWaitFor([&window] { return !window.progress().isConverting(); }, milliseconds);
@@ -145,6 +161,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QCOMPARE(window.size(), QSize(765, 572));
+        // Resizable, down to the size at which everything fits.
+        QCOMPARE(window.minimumSize(), QSize(765, 572));
+        QVERIFY(window.maximumWidth() > 765 && window.maximumHeight() > 572);
         QCOMPARE(window.windowTitle(), QStringLiteral("Tablewright"));
         QVERIFY(window.isEmptyViewShown());
         QVERIFY(window.emptyView()->isVisible());
@@ -296,12 +315,15 @@ private slots:
             QCOMPARE(f.ui.messages.size(), size_t(c.message ? 1 : 0));
             if (c.message) {
                 QCOMPARE(f.ui.messages[0].text,
-                         std::string("\"three-pages.pdf, 3 Pages \n\n You may filled in the "
-                                     "error page range value, E.g. 1,5,3-12, and the max page "
-                                     "number is 3!"));
+                         "The page range \"" + QString::fromUtf8(c.typed).trimmed().toStdString() +
+                             "\" does not fit \"three-pages.pdf\", which has 3 pages.\nType "
+                             "page numbers up to 3 and ranges, separated by commas, for "
+                             "example \"1-3,5\".");
                 QCOMPARE(f.ui.messages[0].icon, MessageIcon::Error);
+                // The panel says what the row has: "All Pages", chosen.
                 QCOMPARE(panel->rangeEdit()->text(), QStringLiteral("All Pages"));
-                QVERIFY(panel->customRadio()->isTicked());
+                QVERIFY(panel->allPagesRadio()->isTicked());
+                QVERIFY(!panel->customRadio()->isTicked());
             }
         }
 
@@ -342,7 +364,7 @@ private slots:
         QVERIFY(!window.statusBar()->convertButton()->isEnabled());
 
         // With the focus in the list, as after a click on a row: the list goes and the
-        // focus moves on (to the panel's range edit) while the queue empties.
+        // focus moves on to the empty view's add button while the queue empties.
         for (bool cleanAll : {true, false}) {
             window.addPaths({fixture("three-pages.pdf")});
             window.activateWindow();
@@ -357,6 +379,7 @@ private slots:
             }
             QVERIFY(window.isEmptyViewShown());
             QCOMPARE(window.queue().count(), 0);
+            QTRY_VERIFY(window.emptyView()->addFilesButton()->hasFocus());
         }
     }
 
@@ -476,12 +499,24 @@ private slots:
         QVERIFY(f.cell(0, CSkinListCtrl::Indicator) != QStringLiteral("0%"));
         QCOMPARE(f.cell(1, CSkinListCtrl::Status), QStringLiteral("Ready!"));
         QVERIFY(bar->isAnimationRunning());
-        // The converting row cannot be removed: a beep, and the row stays.
+        // The converting row cannot be removed, and its controls say so: Remove is disabled
+        // while it is selected, and so are its own remove button and its "Delete"; the
+        // waiting row can go, and "Clean All" would remove it.
         window.selectRow(0);
-        bar->removeButton()->click();
+        QVERIFY(!bar->removeButton()->isEnabled());
+        QVERIFY(bar->cleanAllButton()->isEnabled());
+        CSkinListCtrl* list = window.fileList();
+        QVERIFY(!list->isRowRemovable(0));
+        QVERIFY(list->isRowRemovable(1));
+        QCOMPARE(CSkinListCtrl::zoneToolTip(CSkinListCtrl::RemoveZone, false),
+                 QStringLiteral("Being converted: cannot be removed now"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->zoneRect(0, CSkinListCtrl::RemoveZone).center());
+        QTest::keyClick(list, Qt::Key_Delete);
+        window.runListCommand(CDlg_Main::kCommandDelete, 0);
         QCOMPARE(window.model()->rowCount(), 2);
-        QCOMPARE(f.ui.beeps.size(), size_t(1));
-        QCOMPARE(f.ui.beeps[0], BeepKind::Error);
+        window.selectRow(1);
+        QVERIFY(bar->removeButton()->isEnabled());
 
         QVERIFY(waitUntilIdle(window));
         const QString folder = f.setup.workingFolder;
@@ -492,7 +527,8 @@ private slots:
         QCOMPARE(f.cell(1, CSkinListCtrl::FileDes), folder + "/three-pages.csv");
         QVERIFY(QFileInfo(folder + "/long.xlsx").isFile());
         QVERIFY(QFileInfo(folder + "/three-pages.csv/Sheet 1.csv").isFile());
-        // Each result was opened as it was done; the end of the run beeps once more.
+        // Each result was opened as it was done; the end of the run beeps.
+        QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.ui.opened.size(), size_t(2));
         QCOMPARE(f.ui.opened[0].path, (folder + "/long.xlsx").toStdString());
         QCOMPARE(f.ui.opened[0].showInFolder, false);
@@ -505,6 +541,9 @@ private slots:
                      SkinImages::path(SkinImages::kStatusConvert, SkinImages::kNormal)));
         QVERIFY(bar->convertButton()->isEnabled());
         QTRY_VERIFY(!bar->isAnimationRunning());
+        window.selectRow(0);
+        QVERIFY(bar->removeButton()->isEnabled());
+        QVERIFY(list->isRowRemovable(0));
 
         // A second run writes new files beside the first ones.
         f.ui.opened.clear();
@@ -514,23 +553,59 @@ private slots:
         QCOMPARE(f.ui.opened.size(), size_t(2));
     }
 
-    void aRunIntoAMissingFolderAsksForAnotherOne()
+    void aMissingOutputFolderIsCreatedAndOneThatCannotBeIsExplained()
     {
         WindowFixture f;
         CDlg_Main& window = f.open();
         window.addPaths({fixture("three-pages.pdf")});
-        window.optionPanel()->folderEdit()->setText(f.path("gone"));
-        f.chooser.folder = f.path("Documents");
+
+        // Typed, missing: made with its parents, as the command line does, and kept for the
+        // next start.
+        const QString typed = f.path("new/output");
+        window.optionPanel()->folderEdit()->setText(typed + "  ");
         window.convertOrCancel();
+        QVERIFY(waitUntilIdle(window));
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(f.cell(0, CSkinListCtrl::Status), QStringLiteral("Success"));
+        QVERIFY(QFileInfo(typed + "/three-pages.xlsx").isFile());
+        QCOMPARE(ProfileStore::atPath(f.path("config/profile.ini").toStdString()).outputDir(),
+                 typed.toStdString());
+        f.window.reset();
+        CDlg_Main& again = f.open();
+        QCOMPARE(again.optionPanel()->outputFolder(), typed);
+
+        // A folder that cannot be made is explained, and OK offers the folder picker.
+        QFile blocker(f.path("a-file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        again.addPaths({fixture("three-pages.pdf")});
+        again.optionPanel()->folderEdit()->setText(f.path("a-file/out"));
+        f.chooser.folder = f.path("Documents");
+        again.convertOrCancel();
         QCOMPARE(f.ui.messages.size(), size_t(1));
         QCOMPARE(f.ui.messages[0].text,
-                 std::string("The output folder does not exist. Please reselect an output "
-                             "folder and try again!"));
+                 "Tablewright cannot create the output folder \"" +
+                     f.path("a-file/out").toStdString() +
+                     "\": Not a directory.\n\nDo you want to choose another output folder?");
         QCOMPARE(f.ui.messages[0].buttons, MessageButtons::OkCancel);
         QCOMPARE(f.chooser.folderTitles.size(), 1);
-        QCOMPARE(window.optionPanel()->outputFolder(), f.path("Documents") + "/");
+        QCOMPARE(again.optionPanel()->outputFolder(), f.path("Documents") + "/");
         QCOMPARE(f.cell(0, CSkinListCtrl::Status), QStringLiteral("Ready!"));
-        QCOMPARE(window.statusBar()->convertButtonState(), ConvertButtonState::Convert);
+        QCOMPARE(again.statusBar()->convertButtonState(), ConvertButtonState::Convert);
+    }
+
+    void aFolderTypedIsKeptWhenTheEditIsLeft()
+    {
+        WindowFixture f;
+        CDlg_Main& window = f.open();
+        QLineEdit* edit = window.optionPanel()->folderEdit();
+        edit->setText(QStringLiteral("~/Spreadsheets"));
+        emit edit->editingFinished();
+        QCOMPARE(ProfileStore::atPath(f.path("config/profile.ini").toStdString()).outputDir(),
+                 std::string("~/Spreadsheets"));
+        // "~" is the home folder for Reveal (and for runs).
+        window.optionPanel()->revealButton()->click();
+        QCOMPARE(f.ui.opened.back().path, (QDir::homePath() + "/Spreadsheets").toStdString());
     }
 
     void cancellingStopsTheRunningFileAndLeavesTheRestReady()
@@ -546,14 +621,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.cell(1, CSkinListCtrl::Status), QStringLiteral("Converting"),
                                   30000);
 
-        // The question, then the running file is being cancelled and the button disabled.
-        f.ui.answers = {MessageAnswer::Ok};
+        // The question stops nothing until it is answered: its buttons say what they do,
+        // "Keep converting" (also Escape) lets the run go on.
         bar->convertButton()->click();
-        QCOMPARE(f.ui.messages.back().text,
-                 std::string("The document is being converted. Canceling the conversion will "
-                             "lose the conversion progress. Do you want to cancel?\n"));
-        QCOMPARE(f.ui.messages.back().title, std::string("Warning"));
-        QCOMPARE(f.ui.messages.back().icon, MessageIcon::Warning);
+        QVERIFY(window.stopQuestion() && window.stopQuestion()->isVisible());
+        QCOMPARE(window.stopQuestion()->windowModality(), Qt::WindowModal);
+        QCOMPARE(questionButton(window, "stopButton")->text(), QStringLiteral("Stop converting"));
+        QCOMPARE(questionButton(window, "keepButton")->text(), QStringLiteral("Keep converting"));
+        QVERIFY(window.stopQuestion()->text().endsWith("Do you want to stop converting?"));
+        QCOMPARE(f.ui.beeps.back(), BeepKind::Warning);
+        QVERIFY(!window.progress().isCanceling());
+        const QString before = f.cell(1, CSkinListCtrl::Indicator);
+        QTRY_VERIFY_WITH_TIMEOUT(f.cell(1, CSkinListCtrl::Indicator) != before, 30000);
+        QTest::keyClick(window.stopQuestion(), Qt::Key_Escape);
+        QVERIFY(!window.stopQuestion());
+        QVERIFY(!window.progress().isCanceling());
+        QCOMPARE(f.cell(1, CSkinListCtrl::Status), QStringLiteral("Converting"));
+
+        // "Stop converting": the running file is being cancelled and the button disabled.
+        bar->convertButton()->click();
+        questionButton(window, "stopButton")->click();
+        QVERIFY(!window.stopQuestion());
+        QVERIFY(f.ui.messages.empty());
         QCOMPARE(bar->convertButtonState(), ConvertButtonState::CancelDisabled);
         QVERIFY(!bar->convertButton()->isEnabled());
         QCOMPARE(bar->convertButton()->currentState(), CButtonST::Disabled);
@@ -572,6 +661,41 @@ private slots:
         QCOMPARE(bar->convertButtonState(), ConvertButtonState::Convert);
         QVERIFY(bar->convertButton()->isEnabled());
         QVERIFY(!QFileInfo::exists(f.setup.workingFolder + "/long.xlsx"));
+        // A cancelled file is no failure to report; its tooltip says what happened.
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(window.model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("long.pdf\nFailed: Conversion has been canceled."));
+    }
+
+    void aQuestionStillOpenWhenTheRunEndsIsWithdrawn()
+    {
+        WindowFixture f;
+        const QString longPdf = f.path("long.pdf");
+        QVERIFY(writeLongPdf(longPdf, 40, 50));
+        CDlg_Main& window = f.open();
+        window.addPaths({longPdf, fixture("three-pages.pdf")});
+        for (bool closing : {false, true}) {
+            f.ui.opened.clear();
+            window.convertOrCancel();
+            QVERIFY(window.progress().isConverting());
+            if (closing) {
+                window.close();
+                QCOMPARE(questionButton(window, "stopButton")->text(),
+                         QStringLiteral("Stop and close"));
+            } else {
+                window.statusBar()->convertButton()->click();
+            }
+            QVERIFY(window.stopQuestion());
+            // Unanswered, it stops nothing: both files are converted and opened, then it
+            // goes; the window stays.
+            QVERIFY(waitUntilIdle(window));
+            QVERIFY(!window.stopQuestion());
+            QCOMPARE(f.cell(0, CSkinListCtrl::Status), QStringLiteral("Success"));
+            QCOMPARE(f.cell(1, CSkinListCtrl::Status), QStringLiteral("Success"));
+            QCOMPARE(f.ui.opened.size(), size_t(2));
+            QVERIFY(window.isVisible());
+            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        }
     }
 
     void closingDuringARunWaitsForTheCancelledJob()
@@ -582,20 +706,21 @@ private slots:
         CDlg_Main& window = f.open();
         window.addPaths({longPdf, fixture("three-pages.pdf")});
 
-        // "Cancel" keeps the window and the run.
+        // "Keep converting" keeps the window and the run.
         window.convertOrCancel();
-        f.ui.answers = {MessageAnswer::Cancel};
         window.caption()->closeButton()->click();
-        QCOMPARE(f.ui.messages.back().text,
-                 std::string("The document is being converted. Canceling the conversion will "
-                             "lose the conversion progress. Do you want to close app?\n"));
+        QVERIFY(window.stopQuestion());
+        QVERIFY(
+            window.stopQuestion()->text().endsWith("Do you want to stop converting and close?"));
+        questionButton(window, "keepButton")->click();
         QVERIFY(window.isVisible());
         QVERIFY(window.progress().isConverting());
         QVERIFY(!window.progress().isCanceling());
 
-        // "OK" cancels; the list and the queue controls wait disabled, then the window goes.
-        f.ui.answers = {MessageAnswer::Ok};
+        // "Stop and close" cancels; the list and the queue controls wait disabled, then the
+        // window goes.
         window.runCaptionCommand(CDlg_Caption::kCommandQuit);
+        questionButton(window, "stopButton")->click();
         if (window.progress().isConverting()) {
             QVERIFY(window.isVisible());
             QVERIFY(!window.fileList()->isEnabled());
@@ -615,8 +740,8 @@ private slots:
         CDlg_Main& window = f.open();
         window.addPaths({longPdf});
         window.convertOrCancel();
-        f.ui.answers = {MessageAnswer::Ok};
         window.close();
+        questionButton(window, "stopButton")->click();
         // The window goes at once, reports still on their way included.
         f.window.reset();
     }
@@ -629,8 +754,14 @@ private slots:
         // A wrong password keeps the prompt open with the message; the right one adds the
         // file with the page count the prompt read.
         whenShown<Dlg_Input>(
-            [&prompts](Dlg_Input* prompt) {
+            [&prompts, &window](Dlg_Input* prompt) {
                 ++prompts;
+                // Over the middle of the window, with the window's frame.
+                QVERIFY(!(prompt->windowFlags() & Qt::FramelessWindowHint));
+                const QPoint offset =
+                    prompt->frameGeometry().center() - window.frameGeometry().center();
+                QVERIFY2(offset.manhattanLength() <= 4,
+                         qPrintable(QString::number(offset.manhattanLength())));
                 prompt->passwordEdit()->setText(QStringLiteral("wrong"));
                 prompt->finish();
                 QVERIFY(prompt->isVisible());
@@ -658,43 +789,58 @@ private slots:
         QCOMPARE(f.cell(0, CSkinListCtrl::FileName), QStringLiteral("three-pages.pdf"));
     }
 
-    void thePasswordPromptUnrollsAndEnablesFinishForText()
+    void thePasswordPromptAnswersEnterAndEscape()
     {
         PasswordRequest request{"/x/a.pdf", "a.pdf", "2.4 MB"};
         int checks = 0;
-        Dlg_Input prompt(
-            request,
-            [&checks](const std::string& password) {
-                ++checks;
-                return password == "right" ? PasswordVerdict::Accepted : PasswordVerdict::TryAgain;
-            },
-            1.0, 1.0);
-        prompt.show();
-        QCOMPARE(prompt.height(), 0);
-        QVERIFY(!prompt.passwordEdit()->isVisible());
-        QTRY_VERIFY(prompt.isFullyOpen());
-        QCOMPARE(prompt.size(), QSize(450, 215));
-        QVERIFY(prompt.passwordEdit()->isVisible());
-        QCOMPARE(prompt.passwordEdit()->echoMode(), QLineEdit::Password);
-        prompt.passwordEdit()->setText(QStringLiteral("   "));
-        QVERIFY(!prompt.finishButton()->isEnabled());
-        prompt.finish();
-        QCOMPARE(checks, 0);
-        prompt.passwordEdit()->setText(QStringLiteral("nope"));
-        QVERIFY(prompt.finishButton()->isEnabled());
-        // Enter, Escape and the close request do nothing.
-        QTest::keyClick(&prompt, Qt::Key_Escape);
-        QTest::keyClick(&prompt, Qt::Key_Return);
-        prompt.close();
-        QVERIFY(prompt.isVisible());
-        prompt.finish();
-        QCOMPARE(checks, 1);
-        QVERIFY(prompt.isVisible());
-        prompt.passwordEdit()->setText(QStringLiteral("right"));
-        prompt.finish();
-        QCOMPARE(prompt.result(), int(QDialog::Accepted));
-        QVERIFY(!prompt.isVisible());
-        QVERIFY(prompt.passwordEdit()->text().isEmpty());
+        auto checker = [&checks](const std::string& password) {
+            ++checks;
+            return password == "right" ? PasswordVerdict::Accepted : PasswordVerdict::TryAgain;
+        };
+        {
+            Dlg_Input prompt(request, checker, 1.0, 1.0);
+            prompt.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+            QVERIFY(prompt.isFullyOpen());
+            QCOMPARE(prompt.size(), QSize(450, 215));
+            QVERIFY(prompt.passwordEdit()->isVisible());
+            QCOMPARE(prompt.passwordEdit()->echoMode(), QLineEdit::Password);
+            // Blank text: "Finish" is disabled and Enter does nothing.
+            prompt.passwordEdit()->setText(QStringLiteral("   "));
+            QVERIFY(!prompt.finishButton()->isEnabled());
+            QTest::keyClick(prompt.passwordEdit(), Qt::Key_Return);
+            QCOMPARE(checks, 0);
+            QVERIFY(prompt.isVisible());
+            // Enter in the edit presses "Finish"; a refused password keeps the prompt.
+            prompt.passwordEdit()->setText(QStringLiteral("nope"));
+            QVERIFY(prompt.finishButton()->isEnabled());
+            QTest::keyClick(prompt.passwordEdit(), Qt::Key_Return);
+            QCOMPARE(checks, 1);
+            QVERIFY(prompt.isVisible());
+            QCOMPARE(prompt.passwordEdit()->selectedText(), QStringLiteral("nope"));
+            prompt.passwordEdit()->setText(QStringLiteral("right"));
+            QTest::keyClick(prompt.passwordEdit(), Qt::Key_Enter);
+            QCOMPARE(checks, 2);
+            QCOMPARE(prompt.result(), int(QDialog::Accepted));
+            QVERIFY(!prompt.isVisible());
+            QVERIFY(prompt.passwordEdit()->text().isEmpty());
+        }
+        // Escape, and the window's close button, cancel.
+        for (bool escape : {true, false}) {
+            Dlg_Input prompt(request, checker, 1.0, 1.0);
+            prompt.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+            prompt.passwordEdit()->setText(QStringLiteral("typed"));
+            if (escape) {
+                QTest::keyClick(prompt.passwordEdit(), Qt::Key_Escape);
+            } else {
+                prompt.close();
+            }
+            QCOMPARE(prompt.result(), int(QDialog::Rejected));
+            QVERIFY(!prompt.isVisible());
+            QVERIFY(prompt.passwordEdit()->text().isEmpty());
+        }
+        QCOMPARE(checks, 2);
     }
 
     void thePreferencesShowTheStoredValuesAndSaveOnlyOnOk()
@@ -704,9 +850,23 @@ private slots:
         {
             Dlg_Setting dialog(settings, 1.0, 1.0);
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
-            QCOMPARE(dialog.threadsBox()->count(), 10);
-            QCOMPARE(dialog.threadsBox()->currentText(), QStringLiteral("4 threads (Default)"));
-            QCOMPARE(dialog.threadsBox()->itemText(0), QStringLiteral("1 threads"));
+            // The default follows the processor; then 1 to 16 threads, the converter's most.
+            const int cores = ConversionProgress::automaticThreadCount();
+            QCOMPARE(dialog.threadsBox()->count(), 17);
+            QCOMPARE(dialog.threadsBox()->currentIndex(), 0);
+            QCOMPARE(dialog.threadsBox()->currentText(),
+                     QStringLiteral("All cores (%1)").arg(cores));
+            QCOMPARE(dialog.threadsBox()->itemText(1), QStringLiteral("1 thread"));
+            QCOMPARE(dialog.threadsBox()->itemText(2), QStringLiteral("2 threads"));
+            QCOMPARE(dialog.threadsBox()->itemText(16), QStringLiteral("16 threads"));
+            // What users read is spelt right.
+            QStringList texts;
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            QVERIFY(texts.contains(QStringLiteral("General Settings")));
+            QVERIFY(texts.contains(QStringLiteral("Conversion threads:")));
+            QVERIFY(texts.contains(QStringLiteral("Image Element Quality - JPEG only:")));
             QCOMPARE(dialog.resolutionBox()->count(), 9);
             QCOMPARE(dialog.resolutionBox()->currentText(), QStringLiteral("144 dpi (Default)"));
             QCOMPARE(dialog.resolutionBox()->itemText(8), QStringLiteral("600 dpi"));
@@ -716,34 +876,42 @@ private slots:
             QVERIFY(dialog.annotationsBox()->isTicked());
             QVERIFY(dialog.openFileBox()->isTicked());
 
-            // Closing without OK writes nothing.
+            // Closing without OK (Escape) writes nothing.
             dialog.threadsBox()->setCurrentIndex(1);
-            dialog.reject();
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
         QVERIFY(!QFileInfo::exists(QString::fromStdString(settings.filePath())));
         {
+            // Enter is OK.
             Dlg_Setting dialog(settings, 1.0, 1.0);
-            dialog.threadsBox()->setCurrentIndex(1);
+            dialog.threadsBox()->setCurrentIndex(2);
             dialog.resolutionBox()->setCurrentIndex(0);
             dialog.openFileBox()->click();
-            dialog.okButton()->click();
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_Return);
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
         const Preferences saved = settings.loadPreferences();
-        QCOMPARE(saved.threadMaxIndex, 1);
+        QCOMPARE(saved.threadMaxIndex, 1); // 2 threads
         QCOMPARE(saved.imageDPIIndex, 0);
         QCOMPARE(saved.imageQualityIndex, 3);
         QCOMPARE(saved.openFileAfterConversion, false);
         QCOMPARE(saved.parseAnnotations, true);
 
-        // A stored index outside its list selects nothing, and OK stores -1.
+        // A stored count the list does not have shows the default, which OK stores as such;
+        // a resolution outside its list selects nothing, and OK stores -1.
         Preferences odd;
-        odd.threadMaxIndex = 12;
+        odd.threadMaxIndex = 40;
+        odd.imageDPIIndex = 12;
         QVERIFY(settings.savePreferences(odd));
         Dlg_Setting dialog(settings, 1.0, 1.0);
-        QCOMPARE(dialog.threadsBox()->currentIndex(), -1);
+        QCOMPARE(dialog.threadsBox()->currentIndex(), 0);
+        QCOMPARE(dialog.resolutionBox()->currentIndex(), -1);
         dialog.accept();
-        QCOMPARE(settings.loadPreferences().threadMaxIndex, -1);
+        QCOMPARE(settings.loadPreferences().threadMaxIndex, ConversionProgress::kAutomaticThreads);
+        QCOMPARE(settings.loadPreferences().imageDPIIndex, -1);
     }
 
     void theExcelSettingsShowTheStoredValuesAndSaveOnlyOnOk()
@@ -753,6 +921,12 @@ private slots:
         {
             Dlg_MoreSetting_Excel dialog(settings, 1.0, 1.0);
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
+            QStringList texts;
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            QVERIFY(texts.contains(QStringLiteral("Output Format Style:")));
+            QVERIFY(texts.contains(QStringLiteral("Retain Data Structure")));
             QVERIFY(dialog.keepFormattingRadio()->isTicked());
             QVERIFY(!dialog.retainStructureRadio()->isTicked());
             QCOMPARE(dialog.separatorBox()->currentText(), QStringLiteral("Automatic detection"));
@@ -837,15 +1011,21 @@ private slots:
             manual.endsWith(QStringLiteral("Resources.bundle/Images/Operation manual/index.html")));
         QVERIFY(QFileInfo(manual).isFile());
 
-        bool shown = false;
-        whenShown<QDialog>(
-            [&shown](QDialog* about) {
+        // The about box tells the build's version; Enter (OK) and Escape close it.
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            bool shown = false;
+            whenShown<Dlg_About>([&shown, key, &window](Dlg_About* about) {
                 shown = true;
-                about->accept();
-            },
-            [](QDialog* dialog) { return dialog->windowTitle() == "About this App"; });
-        window.runCaptionCommand(CDlg_Caption::kCommandAbout);
-        QVERIFY(shown);
+                QCOMPARE(about->versionText(), QStringLiteral("Version: " TW_PROJECT_VERSION));
+                const QPoint offset =
+                    about->frameGeometry().center() - window.frameGeometry().center();
+                QVERIFY(offset.manhattanLength() <= 4);
+                QTest::keyClick(about, key);
+                QVERIFY(!about->isVisible());
+            });
+            window.runCaptionCommand(CDlg_Caption::kCommandAbout);
+            QVERIFY(shown);
+        }
 
         // Without the manual a message comes first.
         WindowFixture g;
@@ -856,6 +1036,181 @@ private slots:
         QCOMPARE(g.ui.messages.size(), size_t(1));
         QVERIFY(g.ui.messages[0].text.find("does not exist") != std::string::npos);
         QCOMPARE(g.ui.opened.size(), size_t(1));
+    }
+
+    void aFailedFileSaysWhyInItsTooltipAndInOneSummary()
+    {
+        WindowFixture f;
+        CDlg_Main& window = f.open();
+        QTemporaryDir inputs;
+        const QString first = QDir(inputs.path()).filePath("first.pdf");
+        const QString second = QDir(inputs.path()).filePath("second.pdf");
+        QVERIFY(QFile::copy(fixture("three-pages.pdf"), first));
+        QVERIFY(QFile::copy(fixture("three-pages.pdf"), second));
+        window.addPaths({first, fixture("three-pages.pdf"), second});
+        QFile::remove(first);
+        QFile::remove(second);
+        window.convertOrCancel();
+        QVERIFY(waitUntilIdle(window));
+        QCOMPARE(f.cell(0, CSkinListCtrl::Status), QStringLiteral("Failed"));
+        QCOMPARE(f.cell(1, CSkinListCtrl::Status), QStringLiteral("Success"));
+        QCOMPARE(f.cell(2, CSkinListCtrl::Status), QStringLiteral("Failed"));
+        // One message for the run, naming every failed file with its reason.
+        QCOMPARE(f.ui.messages.size(), size_t(1));
+        QCOMPARE(f.ui.messages[0].text,
+                 std::string("2 files could not be converted:\n\nfirst.pdf: Source File doesn't "
+                             "exist.\nsecond.pdf: Source File doesn't exist."));
+        QCOMPARE(f.ui.messages[0].icon, MessageIcon::Warning);
+        // The row's tooltip, anywhere on the row but its icons.
+        QCOMPARE(window.model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("first.pdf\nFailed: Source File doesn't exist."));
+        QCOMPARE(window.model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("three-pages.pdf"));
+        CSkinListCtrl* list = window.fileList();
+        const QPoint onStatus = list->statusIconRect(0).center();
+        QHelpEvent help(QEvent::ToolTip, onStatus, list->viewport()->mapToGlobal(onStatus));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("first.pdf\nFailed: Source File doesn't exist."));
+        QToolTip::hideText();
+    }
+
+    void theKeysAddRemoveOpenTheManualAndQuit()
+    {
+        WindowFixture f;
+        CDlg_Main& window = f.open();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        f.chooser.files = {fixture("three-pages.pdf"), fixture("owner-password-only.pdf")};
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.chooser.fileDialogs, 1);
+        QCOMPARE(window.model()->rowCount(), 2);
+
+        // Delete in a text edit edits the text; elsewhere it removes the selected file.
+        QLineEdit* folder = window.optionPanel()->folderEdit();
+        folder->setFocus();
+        folder->setCursorPosition(0);
+        const QString text = folder->text();
+        QTest::keyClick(folder, Qt::Key_Delete);
+        QCOMPARE(folder->text(), text.mid(1));
+        QCOMPARE(window.model()->rowCount(), 2);
+        window.selectRow(0);
+        QTest::keyClick(window.fileList(), Qt::Key_Delete);
+        QCOMPARE(window.model()->rowCount(), 1);
+        QCOMPARE(f.cell(0, CSkinListCtrl::FileName), QStringLiteral("owner-password-only.pdf"));
+
+        QTest::keyClick(&window, Qt::Key_F1);
+        QCOMPARE(f.ui.opened.size(), size_t(1));
+        QVERIFY(QString::fromStdString(f.ui.opened[0].path).endsWith("index.html"));
+
+        // The buttons take the focus from the keyboard and show it.
+        CButtonST* add = window.statusBar()->addFilesButton();
+        QCOMPARE(add->focusPolicy(), Qt::TabFocus);
+        const QImage plain = add->grab().toImage();
+        add->setFocus(Qt::TabFocusReason);
+        QVERIFY(add->hasFocus());
+        QVERIFY(add->grab().toImage() != plain);
+
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!window.isVisible());
+    }
+
+    void everyIconButtonSaysWhatItDoes()
+    {
+        WindowFixture f;
+        CDlg_Main& window = f.open();
+        CDlg_Caption* caption = window.caption();
+        CDlg_StatusBar_MultiThread* bar = window.statusBar();
+        for (QWidget* button : std::initializer_list<QWidget*>{
+                 caption->menuButton(), caption->minimiseButton(), caption->maximiseButton(),
+                 caption->closeButton(), bar->addFilesButton(), bar->removeButton(),
+                 bar->cleanAllButton(), window.optionPanel()->settingsButton()}) {
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        }
+        QCOMPARE(bar->addFilesButton()->toolTip(), QStringLiteral("Add PDF files (Ctrl+O)"));
+        for (auto zone : {CSkinListCtrl::RemoveZone, CSkinListCtrl::PdfIconZone,
+                          CSkinListCtrl::FormatIconZone, CSkinListCtrl::SearchIconZone}) {
+            QVERIFY(!CSkinListCtrl::zoneToolTip(zone).isEmpty());
+        }
+        // The list menu says "Source" and the information line counts pages in words.
+        QCOMPARE(CSkinListCtrl::infoText("1", "2.0 KB"), QStringLiteral("1 Page, 2.0 KB"));
+        QCOMPARE(CSkinListCtrl::infoText("12", "2.4 MB"), QStringLiteral("12 Pages, 2.4 MB"));
+    }
+
+    void theWindowResizesMaximisesAndKeepsOnItsScreen()
+    {
+        WindowFixture f;
+        CDlg_Main& window = f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.addPaths({fixture("three-pages.pdf")});
+        CSkinListCtrl* list = window.fileList();
+        const int nameColumn = list->header()->sectionSize(CSkinListCtrl::FileName);
+
+        // Wider and taller: the list takes the width, the panel the height, the bar stays
+        // at the bottom with Convert at the right.
+        window.resize(1000, 700);
+        QTRY_COMPARE(window.size(), QSize(1000, 700));
+        QCOMPARE(list->header()->sectionSize(CSkinListCtrl::FileName), nameColumn + 235);
+        QCOMPARE(window.optionPanel()->geometry().right(), 999);
+        QCOMPARE(window.optionPanel()->width(), 236);
+        const QRect convert =
+            window.statusBar()->convertButton()->geometry().translated(window.statusBar()->pos());
+        QVERIFY(convert.right() > 1000 - 20 && convert.bottom() < 700);
+        QVERIFY(window.findChild<QSizeGrip*>()->isVisible());
+        window.resize(300, 200);
+        QCOMPARE(window.size(), QSize(765, 572));
+
+        // The caption's button maximises and restores.
+        window.caption()->maximiseButton()->click();
+        QTRY_VERIFY(window.isMaximized());
+        QCOMPARE(window.caption()->maximiseButton()->toolTip(), QStringLiteral("Restore"));
+        window.caption()->maximiseButton()->click();
+        QTRY_VERIFY(!window.isMaximized());
+        QCOMPARE(window.caption()->maximiseButton()->toolTip(), QStringLiteral("Maximize"));
+
+        // A scale too large for the screen is lowered until the window fits, Convert
+        // included.
+        const QRect available = window.screen()->availableGeometry();
+        WindowFixture g;
+        g.setup.scale = 4.0;
+        CDlg_Main& large = g.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&large));
+        QVERIFY2(available.contains(large.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(large.width()).arg(large.height())));
+        const QRect shownConvert(large.statusBar()->convertButton()->mapToGlobal(QPoint(0, 0)),
+                                 large.statusBar()->convertButton()->size());
+        QVERIFY(available.contains(shownConvert));
+        QCOMPARE(large.scaleX(), CDlg_Main::fittingScale(4.0, available));
+        struct Case
+        {
+            qreal requested;
+            QRect available;
+            qreal scale;
+        };
+        const Case cases[] = {
+            {1.0, QRect(0, 0, 1600, 1000), 1.0}, {2.0, QRect(0, 0, 1600, 1000), 1000.0 / 572},
+            {2.0, QRect(0, 0, 3840, 2160), 2.0}, {1.0, QRect(0, 0, 640, 480), 640.0 / 765},
+            {1.0, QRect(0, 0, 200, 200), 0.5},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(CDlg_Main::fittingScale(c.requested, c.available), c.scale);
+        }
+    }
+
+    void aFirstStartConvertsWithAThreadPerCore()
+    {
+        WindowFixture f;
+        const QString longPdf = f.path("long.pdf");
+        QVERIFY(writeLongPdf(longPdf, 30, 50));
+        CDlg_Main& window = f.open();
+        QCOMPARE(f.setup.settings.loadPreferences().threadMaxIndex,
+                 ConversionProgress::kAutomaticThreads);
+        window.addPaths({longPdf});
+        window.convertOrCancel();
+        QVERIFY(window.progress().isConverting());
+        QCOMPARE(window.progress().converter().options()->threadCount,
+                 ConversionProgress::automaticThreadCount());
+        QVERIFY(waitUntilIdle(window));
     }
 
 private:

@@ -36,12 +36,12 @@ private slots:
             QVERIFY2(path.find('\\') == std::string::npos, path.c_str());
             QVERIFY2(!CSkinControl::image(QString::fromStdString(path)).isNull(), path.c_str());
         }
-        // 3 caption sets x 3, 8 caption menu files, 4 status sets x 4 + 2 cancel images,
+        // 5 caption sets x 3, 8 caption menu files, 4 status sets x 4 + 2 cancel images,
         // 3 option sets x 4, check box, radio, OK x 4, 10 drop-down parts, 2 row backgrounds,
-        // PDF 3, xlsx/csv/search 3 x 4, remove 3, 9 status icons, 9 list menu files,
+        // PDF 3, xlsx/csv/search 3 x 4, remove 4, 9 status icons, 9 list menu files,
         // 3 empty-view images, the eye, the prompt background and 4 shadows.
         QCOMPARE(seen.size(),
-                 size_t(9 + 8 + 18 + 12 + 12 + 10 + 2 + 3 + 12 + 3 + 9 + 9 + 3 + 1 + 1 + 4));
+                 size_t(15 + 8 + 18 + 12 + 12 + 10 + 2 + 3 + 12 + 4 + 9 + 9 + 3 + 1 + 1 + 4));
     }
 
     void doubledSeparatorReadsTheSameFile()
@@ -70,6 +70,8 @@ private slots:
         const auto four = {SkinImages::kNormal, SkinImages::kHover, SkinImages::kDown,
                            SkinImages::kDisabled};
         QTest::newRow("caption exit") << set(SkinImages::kCaptionExit, three);
+        QTest::newRow("caption max") << set(SkinImages::kCaptionMax, three);
+        QTest::newRow("caption restore") << set(SkinImages::kCaptionRestore, three);
         QTest::newRow("caption min") << set(SkinImages::kCaptionMin, three);
         QTest::newRow("caption option") << set(SkinImages::kCaptionOption, three);
         QTest::newRow("add files") << set(SkinImages::kStatusAddFiles, four);
@@ -95,7 +97,7 @@ private slots:
         QTest::newRow("list xlsx") << set(SkinImages::kListXlsx, four);
         QTest::newRow("list csv") << set(SkinImages::kListCsv, four);
         QTest::newRow("list search") << set(SkinImages::kListSearch, four);
-        QTest::newRow("list remove") << set(SkinImages::kListRemove, three);
+        QTest::newRow("list remove") << set(SkinImages::kListRemove, four);
         QTest::newRow("status icons")
             << set(SkinImages::kListStatus, {SkinImages::kStatusWaiting, SkinImages::kStatusSuccess,
                                              SkinImages::kStatusFailure, "1.png", "2.png", "3.png",

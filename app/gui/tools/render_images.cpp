@@ -129,6 +129,27 @@ public:
         image(SkinImages::path(folder, file), size, draw);
     }
 
+    // Draws a square picture of exactly `pixels` pixels from a drawing of design side
+    // `designSide`, written to folder + `inside` (a path under the images folder).
+    void exactImage(const QString& inside, int pixels, qreal designSide, const DrawFunction& draw)
+    {
+        QImage canvas(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(pixels / designSide, pixels / designSide);
+            draw(painter, QRectF(0, 0, designSide, designSide));
+        }
+        QString file = QDir(m_outputFolder).filePath(inside);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!canvas.save(file, "PNG")) {
+            std::fprintf(stderr, "render_images: cannot write %s\n", qPrintable(file));
+            m_failed = true;
+        }
+    }
+
     bool failed() const { return m_failed; }
     const std::set<std::string>& written() const { return m_written; }
 
@@ -376,6 +397,28 @@ void glyphMinimise(QPainter& p, const QRectF& b, const QColor& c)
 {
     p.setPen(glyphPen(b, c, 1.5));
     p.drawLine(at(b, 3.5, 8.5), at(b, 12.5, 8.5));
+}
+
+void glyphMaximise(QPainter& p, const QRectF& b, const QColor& c)
+{
+    p.setPen(glyphPen(b, c, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(at(b, 3.5, 3.5), at(b, 12.5, 12.5)));
+}
+
+// Two overlapping windows: the window can go back to its size before maximising.
+void glyphRestore(QPainter& p, const QRectF& b, const QColor& c)
+{
+    p.setPen(glyphPen(b, c, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(at(b, 3.5, 5.5), at(b, 10.5, 12.5)));
+    QPainterPath back;
+    back.moveTo(at(b, 5.5, 5.5));
+    back.lineTo(at(b, 5.5, 3.5));
+    back.lineTo(at(b, 12.5, 3.5));
+    back.lineTo(at(b, 12.5, 10.5));
+    back.lineTo(at(b, 10.5, 10.5));
+    p.drawPath(back);
 }
 
 void glyphChevronDown(QPainter& p, const QRectF& b, const QColor& c)
@@ -641,6 +684,16 @@ void renderCaption(Renderer& out)
                       plateButton(p, r, state, Palette::white, lightPlate, darkPlate,
                                   Palette::white, glyphMinimise, 16);
                   });
+        out.image(SkinImages::kCaptionMax, stateFile(state), size,
+                  [&](QPainter& p, const QRectF& r) {
+                      plateButton(p, r, state, Palette::white, lightPlate, darkPlate,
+                                  Palette::white, glyphMaximise, 16);
+                  });
+        out.image(SkinImages::kCaptionRestore, stateFile(state), size,
+                  [&](QPainter& p, const QRectF& r) {
+                      plateButton(p, r, state, Palette::white, lightPlate, darkPlate,
+                                  Palette::white, glyphRestore, 16);
+                  });
         out.image(SkinImages::kCaptionExit, stateFile(state), size,
                   [&](QPainter& p, const QRectF& r) {
                       plateButton(
@@ -878,12 +931,18 @@ void renderList(Renderer& out)
                   [&](QPainter& p, const QRectF& r) {
                       fileTypeIcon(p, r, state, Palette::pdfRed, "PDF", false);
                   });
+    }
+    // The remove button; disabled on the row being converted.
+    for (State state : four) {
         out.image(SkinImages::kListRemove, stateFile(state), QSizeF(15, 15),
                   [&](QPainter& p, const QRectF& r) {
-                      QColor fill = state == State::Hover  ? Palette::danger
-                                    : state == State::Down ? Palette::dangerDown
-                                                           : QColor(226, 229, 233);
-                      QColor ink = state == State::Normal ? Palette::glyph : Palette::white;
+                      QColor fill = state == State::Hover      ? Palette::danger
+                                    : state == State::Down     ? Palette::dangerDown
+                                    : state == State::Disabled ? QColor(240, 241, 243)
+                                                               : QColor(226, 229, 233);
+                      QColor ink = state == State::Normal     ? Palette::glyph
+                                   : state == State::Disabled ? Palette::disabledGlyph
+                                                              : Palette::white;
                       p.setPen(Qt::NoPen);
                       p.setBrush(fill);
                       p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -1031,39 +1090,48 @@ void renderShadows(Renderer& out)
 
 // The application icon: a spreadsheet sheet with a blue header band and a green table, on a
 // rounded plate in the accent colour.
+void drawAppIcon(QPainter& p, const QRectF& r)
+{
+    QRectF plate = r.adjusted(12, 12, -12, -12);
+    QLinearGradient g(plate.topLeft(), plate.bottomRight());
+    g.setColorAt(0, Palette::accentHover);
+    g.setColorAt(1, Palette::accentDown);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(plate, 44, 44);
+    // The page.
+    QRectF page(plate.left() + 46, plate.top() + 30, plate.width() - 92, plate.height() - 60);
+    p.setBrush(Palette::white);
+    p.drawRoundedRect(page, 10, 10);
+    // The table: a header row and a grid.
+    QRectF table = page.adjusted(16, 22, -16, -22);
+    const int rows = 5;
+    const int columns = 3;
+    const qreal rowHeight = table.height() / rows;
+    p.setBrush(Palette::xlsxGreen);
+    p.drawRect(QRectF(table.left(), table.top(), table.width(), rowHeight));
+    p.setPen(QPen(QColor(196, 214, 204), 3));
+    p.setBrush(Qt::NoBrush);
+    for (int row = 1; row <= rows; ++row) {
+        qreal y = table.top() + row * rowHeight;
+        p.drawLine(QPointF(table.left(), y), QPointF(table.right(), y));
+    }
+    for (int column = 1; column < columns; ++column) {
+        qreal x = table.left() + column * table.width() / columns;
+        p.drawLine(QPointF(x, table.top() + rowHeight), QPointF(x, table.bottom()));
+    }
+    p.drawRect(table);
+}
+
+// The icon inside the window, and the desktop's icons at their exact sizes
+// (AppIcon/hicolor/NxN/apps/tablewright.png, installed into the icon theme).
 void renderAppIcon(Renderer& out)
 {
-    out.image(WindowResources::kAppIcon, QSizeF(256, 256), [](QPainter& p, const QRectF& r) {
-        QRectF plate = r.adjusted(12, 12, -12, -12);
-        QLinearGradient g(plate.topLeft(), plate.bottomRight());
-        g.setColorAt(0, Palette::accentHover);
-        g.setColorAt(1, Palette::accentDown);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(plate, 44, 44);
-        // The page.
-        QRectF page(plate.left() + 46, plate.top() + 30, plate.width() - 92, plate.height() - 60);
-        p.setBrush(Palette::white);
-        p.drawRoundedRect(page, 10, 10);
-        // The table: a header row and a grid.
-        QRectF table = page.adjusted(16, 22, -16, -22);
-        const int rows = 5;
-        const int columns = 3;
-        const qreal rowHeight = table.height() / rows;
-        p.setBrush(Palette::xlsxGreen);
-        p.drawRect(QRectF(table.left(), table.top(), table.width(), rowHeight));
-        p.setPen(QPen(QColor(196, 214, 204), 3));
-        p.setBrush(Qt::NoBrush);
-        for (int row = 1; row <= rows; ++row) {
-            qreal y = table.top() + row * rowHeight;
-            p.drawLine(QPointF(table.left(), y), QPointF(table.right(), y));
-        }
-        for (int column = 1; column < columns; ++column) {
-            qreal x = table.left() + column * table.width() / columns;
-            p.drawLine(QPointF(x, table.top() + rowHeight), QPointF(x, table.bottom()));
-        }
-        p.drawRect(table);
-    });
+    out.image(WindowResources::kAppIcon, QSizeF(256, 256), drawAppIcon);
+    for (int side : {16, 32, 48, 64, 128, 256, 512}) {
+        out.exactImage(QStringLiteral("AppIcon/hicolor/%1x%1/apps/tablewright.png").arg(side), side,
+                       256, drawAppIcon);
+    }
 }
 
 } // namespace

@@ -19,8 +19,10 @@
 //
 // Item texts through one job: "Ready!" 0% -> "Converting" 1% -> progress ("Converting" n%,
 // at the last page "Completed" or "Failed" 100%) -> "Saving" 99% -> "Success" 100%; or, when
-// the job fails or is cancelled, "Failed" 0%. A cancelled item shows "Canceling" 10% until
-// its job ends.
+// the job fails or is cancelled, "Failed" 0% with the converter's reason as the item's
+// failure (FileQueue::failureOfItem). A cancelled item shows "Canceling" 10% until its job
+// ends. A run with failed files (cancelled ones aside) ends with one summary message that
+// names each file and its reason.
 //
 // Every public call belongs to the user-interface thread, except the delegate's operations,
 // which the converter calls. Not copyable.
@@ -30,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -80,23 +83,55 @@ public:
     void setOpenFileAfterConversion(bool open) { openFileAfterConversion_ = open; }
 
     // Starts a run into `outputFolder` (UTF-8): every item back to "Ready!" 0%, then the
-    // first item's job. When the folder does not exist, asks (OK / Cancel) and on OK lets
-    // the listener open the folder picker; nothing is converted. True when a job started;
-    // false also while a run is in progress (nothing changes) or for an empty queue.
+    // first item's job. A missing folder is created first, with its parents, as the command
+    // line does. When it cannot be created (or the path names a file, or is empty), says
+    // why and asks (OK / Cancel) whether to choose another; on OK the listener opens the
+    // folder picker; nothing is converted. True when a job started; false also while a run
+    // is in progress (nothing changes) or for an empty queue.
     bool startConversion(const std::string& outputFolder);
-    // Starts the job of the item at `row`. False, with the page-range message and the row
-    // selected, when its page range does not fit its page count; false also for a row out of
-    // range or a converter still busy. True when the converter took the job (its begin report
-    // is then posted).
+    // Starts the job of the item at `row`. False, with pageRangeMessage and the row
+    // selected, when its page range does not fit its page count; false also for a row out
+    // of range or a converter still busy. True when the converter took the job (its begin
+    // report is then posted).
     bool _doConvertPDFItem(int32_t row);
     // True when no run is in progress. Otherwise asks the converter to stop and, the first
     // time in this run, marks the running item "Canceling" 10% and disables the cancel
     // button; returns false. The run ends when the job's end report has been applied.
     bool cancelConversion();
 
-    // The convert button: while converting, asks whether to cancel (OK / Cancel) and cancels
-    // on OK; otherwise starts a run into `outputFolder`.
-    void convertButtonPressed(const std::string& outputFolder);
+    // The two questions asked before a run is stopped, and their texts. The window asks
+    // them without blocking anything: the run goes on until the answer, and a question
+    // still open when the run ends is withdrawn unanswered (the listener hears
+    // convertButtonChanged(Convert) then).
+    enum class StopQuestion
+    {
+        // The convert button, while it reads "Cancel".
+        CancelRun,
+        // Closing the window.
+        CloseWindow,
+    };
+    struct QuestionText
+    {
+        std::string text;
+        std::string title;
+        // The button that stops the run ("Stop converting", "Stop and close").
+        std::string stopButton;
+        // The button that lets the run go on ("Keep converting").
+        std::string keepButton;
+    };
+    static QuestionText questionText(StopQuestion question);
+
+    enum class ConvertPress
+    {
+        // A run started.
+        Started,
+        // No run started (the reasons were told to the user, if any).
+        NotStarted,
+        // A run is in progress: ask StopQuestion::CancelRun (the warning beep has sounded).
+        AskToStop,
+    };
+    // The convert button: starts a run into `outputFolder` when none is in progress.
+    ConvertPress convertButtonPressed(const std::string& outputFolder);
 
     enum class CloseAnswer
     {
@@ -106,10 +141,34 @@ public:
         Stay,
         // The run was cancelled; listener->closeWindow() follows when it has ended.
         CloseWhenRunEnds,
+        // A run is in progress: ask StopQuestion::CloseWindow (the warning beep has sounded).
+        AskFirst,
     };
-    // The window's close request. While converting, asks whether to close (OK / Cancel); on
-    // OK cancels the run. A second request while a close waits answers CloseNow.
+    // The window's close request: CloseNow without a run, and while a close already waits
+    // for the cancelled run; AskFirst during a run.
     CloseAnswer requestClose();
+
+    // The user's answer to `question`, `stop` for its stop button. CancelRun: cancels a run
+    // still in progress on stop; answers Stay. CloseWindow: Stay unless `stop`; then
+    // CloseNow when no run is left, otherwise cancels it and answers CloseWhenRunEnds (the
+    // listener hears closePending()).
+    CloseAnswer answerStopQuestion(StopQuestion question, bool stop);
+
+    // --- Threads ---
+    // The stored "threadMax_Index" that means "as many as the processor has cores"; written
+    // into a settings file that does not exist yet when this object is made.
+    static constexpr int32_t kAutomaticThreads = -1;
+    // Threads a job uses for a stored "threadMax_Index": 0 to 15 give 1 to 16 (the
+    // converter's maximum), anything else automaticThreadCount().
+    static int32_t threadCountForIndex(int32_t index);
+    // The processor's cores, 1 to the converter's maximum.
+    static int32_t automaticThreadCount();
+
+    // The summary shown when a run ends with failed files: one line per file with the
+    // reason, e.g. "2 files could not be converted:\n\na.pdf: Can't read the PDF
+    // Document.\nb.pdf: ...". `failures` holds (file name, reason) pairs.
+    static std::string
+    failureSummary(const std::vector<std::pair<std::string, std::string>>& failures);
 
     // --- The status icon of the file list ---
     enum class StatusIcon
@@ -164,7 +223,8 @@ private:
     QueueItemId currentJobItem() const;
     void applyBegin(QueueItemId item);
     void applySaving(QueueItemId item, const std::string& outputPath);
-    void applyEnd(QueueItemId item, bool success, const std::string& outputPath);
+    void applyEnd(QueueItemId item, bool success, const std::string& outputPath,
+                  const std::string& message);
     void endRun();
     void setConvertButton(ConvertButtonState state);
 
@@ -180,6 +240,8 @@ private:
     bool lastJobSucceeded_ = false;
     bool openFileAfterConversion_ = true;
     std::string outputFolder_;
+    // (file name, reason) of every file that failed in this run, for the summary.
+    std::vector<std::pair<std::string, std::string>> runFailures_;
     int32_t animationTicks_ = 0;
     int32_t animationFrame_ = 0;
 

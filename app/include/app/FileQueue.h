@@ -39,6 +39,16 @@ std::string formatFileSize(uint64_t bytes);
 // surrogates, nothing above U+10FFFF).
 bool isValidUTF8(const std::string& text);
 
+// "1 page", "3 pages" (any count other than 1 is plural: "0 pages").
+std::string pageCountText(int32_t pages);
+
+// What the user is told when a page range does not fit a document: names the file, the
+// range, its page count and gives an example, e.g.
+//   The page range "5" does not fit "report.pdf", which has 3 pages.
+//   Type page numbers up to 3 and ranges, separated by commas, for example "1-3,5".
+std::string pageRangeMessage(const std::string& fileName, const std::string& range,
+                             int32_t pageCount);
+
 class FileQueue
 {
 public:
@@ -81,6 +91,11 @@ public:
     // Removes every item whose job is not running, then selects the new last item, if any.
     // Returns how many were removed.
     int32_t cleanAll();
+    // Whether removeItem(row) would remove the item: the row exists and its job is not
+    // running. The window enables its remove controls by it.
+    bool canRemove(int32_t row) const;
+    // Whether cleanAll() would remove anything.
+    bool hasRemovableItems() const;
 
     // pageRange := `text` with white space trimmed at both ends. False for a row out of range.
     bool setPageRange(int32_t row, const std::string& text);
@@ -100,12 +115,17 @@ public:
     void setSelectedRow(int32_t row, bool focus = false);
 
     // --- For the run (ConversionProgress) ---
-    // Every item back to "0%", "Ready!" and no output path.
+    // Every item back to "0%", "Ready!", no output path and no failure.
     void resetForRun();
     // Sets the item's indicator and status texts.
     void setItemState(int32_t row, const std::string& indicator, const std::string& status);
     // Sets the item's output path.
     void setItemOutputPath(int32_t row, const std::string& path);
+    // Why the item's last job failed (UTF-8, shown in its tooltip); empty clears it. Cleared
+    // for every item by resetForRun and dropped with the item.
+    void setItemFailure(int32_t row, const std::string& reason);
+    // The reason set for the item; empty when its last job did not fail or for unknown items.
+    std::string failureOfItem(QueueItemId id) const;
     // The item whose conversion job runs (0: none). It is never removed, whatever its
     // status says: its job still ends and the run goes on from it.
     void setRunningItem(QueueItemId id) { runningItem_ = id; }
@@ -123,6 +143,7 @@ private:
     QueueListener* listener_;
     std::vector<QueueItem> items_;
     std::unordered_map<QueueItemId, std::string> passwords_;
+    std::unordered_map<QueueItemId, std::string> failures_;
     QueueItemId nextId_ = 1;
     QueueItemId runningItem_ = 0;
     int32_t selectedRow_ = -1;

@@ -10,6 +10,9 @@
 //   4. normal.
 // An empty path or a missing file leaves that state's image undrawn; clicks still work.
 //
+// While the button has the keyboard focus a dotted ring in the text colour is drawn inside
+// its edge (Space clicks it then).
+//
 // A push button emits clicked() on release over it; a check box toggles its tick on each
 // click and emits toggled(); radio buttons with the same parent untick each other
 // (toggled(false) for the one left). The tick flag is the button's checked state. A button
@@ -97,6 +100,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void scaleChanged() override;
 
 private:

@@ -7,6 +7,20 @@
 // the window what changed through QueueListener. Every size is a design size at 765 x 572
 // multiplied by the window's scale factors.
 //
+// The window opens at its design size, centred on its screen, and can be resized (by its
+// edges and the grip in the bottom-right corner) down to that size, maximised and restored
+// (the caption's button or a double click on it). Its scale is the one asked for, made
+// smaller when the window would not fit the screen's available area; the window keeps
+// inside that area when it moves to another screen. The file list takes the extra width,
+// the option panel the extra height.
+//
+// Keys: Ctrl+O adds files, Delete removes the selected file, F1 opens the manual, Ctrl+Q
+// quits (as the close button does), Escape closes the window.
+//
+// Stopping a run asks first (the convert button while it reads "Cancel", or closing): the
+// question is window-modal and stops nothing until it is answered; the run goes on behind
+// it, and the question is withdrawn, unanswered, if the run ends first.
+//
 // The slots are what the window's buttons, menus and list do, so tests drive the window
 // as a user would; file dialogs go through the FileChooser of the Setup, and message boxes,
 // the password prompt and opening files through its UserInterface.
@@ -21,6 +35,7 @@
 #include "app/QueueListener.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -34,6 +49,7 @@ class CSkinListCtrl;
 class ConversionProgress;
 class FileChooser;
 class FileQueue;
+class QMessageBox;
 class QtUserInterface;
 class QueueTableModel;
 class UserInterface;
@@ -54,7 +70,8 @@ struct CDlg_MainSetup
     QString workingFolder;
     // The folder that holds Resources.bundle; empty: the executable's folder.
     QString applicationFolder;
-    // The scale factors of a larger window (both at least 0.5).
+    // The scale factors of a larger window (both at least 0.5), lowered when the window
+    // would not fit its screen's available area.
     qreal scale = 1.0;
 };
 
@@ -97,6 +114,12 @@ public:
 
     // True while the queue is empty and the empty view replaces the list.
     bool isEmptyViewShown() const;
+    // The open question about stopping the run (its buttons: "Stop converting" or "Stop and
+    // close", and "Keep converting"), or null.
+    QMessageBox* stopQuestion() const { return m_stopQuestion; }
+    // The scale that fits a window of design size 765 x 572 into `available`: `requested`,
+    // or less when it would not fit (never below 0.5).
+    static qreal fittingScale(qreal requested, const QRect& available);
     // The open-after-conversion flag the runs use.
     bool openFileAfterConversion() const;
 
@@ -110,8 +133,8 @@ public slots:
     void removeSelected();
     // The status bar's clean-all button.
     void cleanAll();
-    // The convert button: starts a run into the panel's output folder, or asks whether to
-    // cancel the run in progress.
+    // The convert button: starts a run into the panel's output folder (created when
+    // missing; "~" stands for the home folder), or asks whether to stop the run in progress.
     void convertOrCancel();
     // A click on the list: selects `row` and shows it in the panel (row 0 for a click on no
     // row); nothing while the queue is empty.
@@ -126,6 +149,11 @@ public slots:
     void showAbout();
     // Brings the window forward (a second start of the program asked for it).
     void activate();
+    // A later start of the program handed over `files`: the window comes forward and adds
+    // them, once no dialog of its own is open (a password prompt, a message).
+    void openFromAnotherStart(const QStringList& files);
+    // The caption's maximise button: maximises, or restores a maximised window.
+    void toggleMaximised();
 
 public:
     // --- QueueListener ---
@@ -141,6 +169,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -156,6 +188,15 @@ private:
     void showListMenu(const QPoint& position);
     void reloadOpenFileFlag();
     void openPath(int row, bool output, bool showInFolder);
+    void updateRemoveControls();
+    void askToStop(int question);
+    void withdrawStopQuestion();
+    void addPendingPaths();
+    void keepOnScreen();
+    // The window edges under a global position, for resizing; none while maximised.
+    Qt::Edges edgesAt(const QPoint& global) const;
+    bool startResize(const QPoint& global);
+    void showResizeCursor(QWidget* widget, const QPoint& global);
 
     std::unique_ptr<QtUserInterface> m_ownUi;
     std::unique_ptr<FileChooser> m_ownChooser;
@@ -175,6 +216,8 @@ private:
     QueueTableModel* m_model = nullptr;
     std::vector<CDlg_Shadow*> m_shadows;
 
+    QMessageBox* m_stopQuestion = nullptr;
+    QStringList m_pendingPaths;
     bool m_syncingSelection = false;
     bool m_closePending = false;
     bool m_closeAllowed = false;

@@ -4,7 +4,9 @@
 // folder with "Browse" and "Reveal".
 //
 // The panel edits the file queue's items (page range, format) and the profile values
-// "outputFormat", "applyToAll" and "outputDir"; it keeps no copy of an item. Its slots are
+// "outputFormat", "applyToAll" and "outputDir"; it keeps no copy of an item. A page range
+// the document cannot have is refused when the edit is left: the user is told why, and the
+// row and the panel go back to "All Pages" together. Its slots are
 // what the controls do, so tests call them as a click would.
 //
 // The preview of page 1 is drawn by PagePreview on a worker thread and shown when it
@@ -53,8 +55,11 @@ public:
     CButtonST* browseButton() const { return m_browse; }
     CButtonST* revealButton() const { return m_reveal; }
 
-    // The output folder as typed (a run takes it as it is).
+    // The output folder as typed (a run takes it trimmed, with "~" for the home folder).
     QString outputFolder() const;
+    // Keeps the folder as typed in the profile ("outputDir"), for the next start; nothing
+    // for an empty edit. Done when the edit is left, when a run starts and on closing.
+    void storeOutputFolder();
     // The format value shown in the selector: "xlsx" or "csv".
     QString shownFormat() const;
     // What the panel shows of the selected file.

@@ -17,9 +17,16 @@
 // 15), the PDF icon and the format icon (36 x 36) show their hover image while the pointer
 // is over them and their down image while the left button is held on them; the search icon
 // (14 x 14) does so only while the row's FileDes is not empty, and shows its disabled image
-// while it is empty. The progress bar shows when Indicator ends with "%" and reads as 1 or
-// more. The status icon (14 x 14) follows the row's Status (statusIconName()). A tooltip
-// with the file name shows over the name area.
+// while it is empty. The remove button shows its disabled image, and does nothing, while the
+// model's RemovableRole of the row reads false (the row being converted). The progress bar
+// shows when Indicator ends with "%" and reads as 1 or more. The status icon (14 x 14)
+// follows the row's Status (statusIconName()).
+//
+// Tooltips: each icon says what it does; anywhere else on a row the model's Qt::ToolTipRole
+// of the row shows (the file name, and why it failed).
+//
+// The file-name column takes the width the list has beyond the design widths: the name and
+// the progress bar grow with it.
 //
 // Releasing the left button on the icon zone where it was pressed emits one of the
 // *Clicked signals with the row; the zones are tested in the order remove button, PDF icon,
@@ -65,6 +72,10 @@ public:
     };
     Q_ENUM(Zone)
 
+    // Model role (of column 0) telling whether the row's remove button acts; rows without
+    // it are removable.
+    static constexpr int RemovableRole = Qt::UserRole + 1;
+
     explicit CSkinListCtrl(QWidget* parent = nullptr);
     ~CSkinListCtrl() override;
 
@@ -85,6 +96,12 @@ public:
     // else "waiting.png" when it contains "ready" or "cancel", else "1.png" to "6.png" for
     // animation frames 0 to 5.
     static QString statusIconName(const QString& status, int frame);
+    // The information line of a row: "1 Page, 2.0 KB", "12 Pages, 2.4 MB".
+    static QString infoText(const QString& pageCount, const QString& fileSize);
+    // What the tooltip of a zone says.
+    static QString zoneToolTip(Zone zone, bool removable = true);
+    // Whether the row's remove button acts (RemovableRole).
+    bool isRowRemovable(int row) const;
 
     // The text of one cell; empty when out of range.
     QString cellText(int row, Column column) const;
@@ -119,6 +136,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void scaleChanged() override;
 
 private:
@@ -127,6 +145,8 @@ private:
     void resetPointerState();
     QRect rowRect(int row) const;
     QRect zoneRectIn(const QRect& row, Zone zone) const;
+    // Pixels the name column has beyond its design width.
+    int extraNameWidth() const;
     QString imagePath(const QString& relative) const;
 
     CSkinHeaderCtrl* m_header = nullptr;

@@ -55,6 +55,9 @@ public:
 
     void addString(int command, const QString& text, const QString& iconPath = QString());
     void addSeparator();
+    // Enables or disables the entries with `command`: a disabled one is greyed and cannot
+    // be chosen.
+    void setCommandEnabled(int command, bool enabled);
     void clear();
 
     int count() const { return static_cast<int>(m_items.size()); }

@@ -2,7 +2,8 @@
 //
 // Painted as: the icon column over the menu's left background image, the text area over its
 // right background image, the selected image over the whole entry while it is active, then
-// the icon (16 x 16, centred in the column) and the text.
+// the icon (16 x 16, centred in the column) and the text. A disabled entry shows its text in
+// grey and cannot be chosen.
 #pragma once
 
 #include "gui/CSkinMenuItem.h"
@@ -19,7 +20,10 @@ public:
     QString text() const { return m_text; }
     QString iconPath() const { return m_iconPath; }
 
-    bool isSelectable() const override { return true; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+
+    bool isSelectable() const override { return m_enabled; }
     int designHeight() const override;
     int preferredWidth(const CSkinMenu& menu) const override;
     void paint(QPainter& painter, const QRect& rect, const CSkinMenu& menu,
@@ -29,4 +33,5 @@ private:
     int m_command;
     QString m_text;
     QString m_iconPath;
+    bool m_enabled = true;
 };

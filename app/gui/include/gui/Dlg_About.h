@@ -19,6 +19,8 @@ public:
     QString versionText() const;
 
 protected:
+    // Enter presses "OK", Escape closes the box.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

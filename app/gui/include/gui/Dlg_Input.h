@@ -1,18 +1,16 @@
 // Dlg_Input: the password prompt for a protected PDF file.
 //
-// A borderless panel of 450 x 215 design pixels that unrolls downwards from the main
-// window's caption bar: it starts 0 high and grows by a fifth of its height every 20 ms;
-// once at full height it shows the password edit (which hides what is typed) and the
-// "Cancel" and "Finish" buttons and gives the edit the focus. "Finish" is enabled, checked
-// every 100 ms, while the edit's text trimmed of white space is not empty. The background
-// image is stretched over the panel inside a one-pixel border; the file name and its size
-// text are drawn on one line each, shortened with an ellipsis.
+// A dialog of 450 x 215 design pixels with the window's frame and the title "Password",
+// centred on the window it belongs to (placeOver) and kept on its screen. It shows the file
+// name and its size text (one line each, shortened with an ellipsis), the password edit
+// (which hides what is typed and has the focus), and the "Cancel" and "Finish" buttons.
+// "Finish" is enabled while the edit's text trimmed of white space is not empty.
 //
-// "Finish" hands the typed text to the checker: Accepted closes the prompt as accepted,
-// TryAgain keeps it open (the checker has told the user why), Abandon closes it as
-// rejected. "Cancel" closes it as rejected. Enter, Escape and the window's close request do
-// nothing. The typed text is a secret: the edit is cleared whenever the prompt closes, and
-// nothing keeps it.
+// "Finish" (or Enter while it is enabled) hands the typed text to the checker: Accepted
+// closes the prompt as accepted, TryAgain keeps it open with the text selected (the checker
+// has told the user why), Abandon closes it as rejected. "Cancel", Escape and the window's
+// close button close it as rejected. The typed text is a secret: the edit is cleared
+// whenever the prompt closes, and nothing keeps it.
 #pragma once
 
 #include "app/UserInterface.h"
@@ -21,7 +19,6 @@
 
 class CButtonST;
 class QLineEdit;
-class QTimer;
 
 class Dlg_Input : public QDialog
 {
@@ -36,11 +33,11 @@ public:
               QWidget* parent = nullptr);
     ~Dlg_Input() override;
 
-    // Places the prompt horizontally centred on `caption` (global coordinates), its top at
-    // the caption's bottom edge.
-    void placeUnder(const QRect& caption);
+    // Centres the prompt on `window` (a visible widget's window), inside the available area
+    // of the window's screen.
+    void placeOver(QWidget* window);
 
-    // The full height is reached and the edit and buttons are shown.
+    // The prompt is shown with its edit and buttons.
     bool isFullyOpen() const { return m_open; }
     QLineEdit* passwordEdit() const { return m_edit; }
     CButtonST* finishButton() const { return m_finish; }
@@ -51,16 +48,15 @@ public slots:
     // What the buttons do.
     void finish();
     void cancel();
-    // Ends the prompt as rejected, whatever the user does (the owner gives up).
+    // Escape and the close button: "Cancel" (not while the checker runs).
     void reject() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void grow();
     void updateFinish();
     void end(int result);
 
@@ -74,5 +70,4 @@ private:
     QLineEdit* m_edit = nullptr;
     CButtonST* m_finish = nullptr;
     CButtonST* m_cancel = nullptr;
-    QTimer* m_growTimer = nullptr;
 };

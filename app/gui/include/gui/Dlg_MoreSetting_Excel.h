@@ -37,6 +37,10 @@ public slots:
     // "OK": saves the shown values and closes.
     void accept() override;
 
+protected:
+    // Enter presses "OK", Escape closes without saving.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     AppSettings m_settings;
     CButtonST* m_keep = nullptr;

@@ -2,9 +2,16 @@
 // resolution and image quality, and the flags "Convert PDF annotations" and "Open file
 // after conversion".
 //
+// The thread list starts with the default, "All cores (N)": as many threads as the
+// processor has cores, stored as
+// ConversionProgress::kAutomaticThreads, then "1 thread" to "16 threads" (the converter's
+// maximum), stored as the count less one; a stored value the list does not have shows the
+// default.
+//
 // It loads the preferences from the settings file when made and writes them only on "OK"
-// (accept()); closing it any other way keeps the file as it was. A stored index outside a
-// list leaves that list without a selection, which "OK" stores as -1.
+// (accept(), or Enter); closing it any other way keeps the file as it was. A stored index
+// outside the resolution or quality list leaves that list without a selection, which "OK"
+// stores as -1.
 #pragma once
 
 #include "app/AppSettings.h"
@@ -36,6 +43,10 @@ public slots:
     // "OK": saves the shown values and closes. A file that cannot be written is left as it
     // was, without a message.
     void accept() override;
+
+protected:
+    // Enter presses "OK", Escape closes without saving.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AppSettings m_settings;

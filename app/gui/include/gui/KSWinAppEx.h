@@ -2,10 +2,11 @@
 //
 // initInstance(), in order: pushes the main thread's autorelease pool (drained by
 // exitInstance()); claims the single-instance guard, and when another Tablewright window
-// of this user runs, brings that one forward and returns 1 without showing anything; makes
-// the main window (which creates the working folder and checks Resources.bundle), shows
-// it, adds the files given on the command line, and runs it until it closes; returns 0.
-// A QApplication must exist.
+// of this user runs, hands it the files given on the command line, brings it forward and
+// returns 0 without showing anything; otherwise makes the main window (which creates the
+// working folder and checks Resources.bundle), shows it, adds the files given on the
+// command line, and runs it until it closes (later starts hand their files to it); returns
+// 0. A QApplication must exist.
 //
 //   QApplication app(argc, argv);
 //   KSWinAppEx application(options);
@@ -14,6 +15,9 @@
 
 #include <QString>
 #include <QStringList>
+
+class CDlg_Main;
+class SingleInstanceGuard;
 
 class KSWinAppEx
 {
@@ -39,6 +43,10 @@ public:
     int initInstance();
     // Drains the main thread's autorelease pool.
     void exitInstance();
+
+    // What the first instance does when a later start reaches it: the window comes forward
+    // and queues the later start's files.
+    static void connectGuard(SingleInstanceGuard& guard, CDlg_Main& window);
 
 private:
     Options m_options;

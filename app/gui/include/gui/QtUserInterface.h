@@ -1,8 +1,8 @@
 // QtUserInterface: message boxes, beeps, the password prompt and opening files for the file
 // queue and its runs, with Qt's widgets and the desktop's services.
 //
-// Message boxes and the prompt are modal over the window set with setWindow(); the prompt
-// unrolls from that window's caption bar. Tests derive from it to record and script the
+// Message boxes and the prompt are modal over the window set with setWindow() and centred
+// on it. Tests derive from it to record and script the
 // calls they do not want on screen.
 #pragma once
 
@@ -26,7 +26,7 @@ public:
                               MessageButtons buttons) override;
     // The system's beep (one sound for every kind).
     void beep(BeepKind kind) override;
-    // Dlg_Input, run modally until it ends.
+    // Dlg_Input, centred on the window and run modally until it ends.
     bool runPasswordPrompt(const PasswordRequest& request, const PasswordChecker& check) override;
     // FileOpening::open(FileOpening::plan(path, showInFolder)).
     void openFile(const std::string& path, bool showInFolder) override;

@@ -20,7 +20,9 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // The field's text for Qt::DisplayRole (and the file name as tooltip); nothing else.
+    // The field's text for Qt::DisplayRole; as tooltip the file name, with the reason on a
+    // line of its own ("Failed: ...") when the item's last job failed; for
+    // CSkinListCtrl::RemovableRole whether the queue would remove the item now.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

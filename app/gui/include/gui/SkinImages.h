@@ -22,8 +22,11 @@ inline constexpr char kHover[] = "hover.png";
 inline constexpr char kDown[] = "down.png";
 inline constexpr char kDisabled[] = "disable.png";
 
-// Caption bar: close, minimise and menu buttons (three states each).
+// Caption bar: close, maximise (restore while maximised), minimise and menu buttons (three
+// states each).
 inline constexpr char kCaptionExit[] = "Resources.bundle/Images/Caption/Exit/";
+inline constexpr char kCaptionMax[] = "Resources.bundle/Images/Caption/Max/";
+inline constexpr char kCaptionRestore[] = "Resources.bundle/Images/Caption/Restore/";
 inline constexpr char kCaptionMin[] = "Resources.bundle/Images/Caption/Min/";
 inline constexpr char kCaptionOption[] = "Resources.bundle/Images/Caption/Option/";
 
@@ -85,7 +88,7 @@ inline constexpr char kListPdf[] = "Resources.bundle/Images/ListCtrl/pdf/";     
 inline constexpr char kListXlsx[] = "Resources.bundle/Images/ListCtrl/xlsx/";     // 4 states
 inline constexpr char kListCsv[] = "Resources.bundle/Images/ListCtrl/csv/";       // 4 states
 inline constexpr char kListSearch[] = "Resources.bundle/Images/ListCtrl/search/"; // 4 states
-inline constexpr char kListRemove[] = "Resources.bundle/Images/ListCtrl/remove/"; // 3 states
+inline constexpr char kListRemove[] = "Resources.bundle/Images/ListCtrl/remove/"; // 4 states
 inline constexpr char kListStatus[] = "Resources.bundle/Images/ListCtrl/status/";
 inline constexpr char kStatusWaiting[] = "waiting.png";
 inline constexpr char kStatusSuccess[] = "success.png";
@@ -139,6 +142,8 @@ inline std::vector<std::string> allImagePaths()
                             kMenuSeparator};
 
     add(kCaptionExit, three);
+    add(kCaptionMax, three);
+    add(kCaptionRestore, three);
     add(kCaptionMin, three);
     add(kCaptionOption, three);
     add(kCaptionMenu, {kMenuAdvanced, kMenuManual, kMenuAbout, kMenuQuit});
@@ -163,7 +168,7 @@ inline std::vector<std::string> allImagePaths()
     add(kListXlsx, four);
     add(kListCsv, four);
     add(kListSearch, four);
-    add(kListRemove, three);
+    add(kListRemove, four);
     add(kListStatus, {kStatusWaiting, kStatusSuccess, kStatusFailure, "1.png", "2.png", "3.png",
                       "4.png", "5.png", "6.png"});
     add(kListMenu,

@@ -7,8 +7,11 @@ namespace WindowResources
 
 // The product's name, as the caption bar, the about box and the message boxes show it.
 inline constexpr char kProductName[] = "Tablewright";
-// The version the about box shows after "Version: ".
-inline constexpr char kProductVersion[] = "2.0.2.0";
+// The version the about box and --version show: the build's (CMake's project version).
+const char* productVersion();
+
+// The desktop entry's name (tablewright.desktop), which is also the window's application id.
+inline constexpr char kDesktopFileName[] = "tablewright";
 
 // The application icon (256 x 256 design pixels), drawn with the interface images and
 // installed as the desktop entry's icon.
