@@ -15,6 +15,7 @@ packages=(
     libfontconfig-dev libpng-dev libfribidi-dev
     qt6-base-dev xvfb xauth
     qpdf python3-openpyxl
+    pybind11-dev python3-pybind11 python3-dev python3-pandas
     libreoffice-calc-nogui
     fonts-dejavu-core
     fonts-wqy-zenhei

@@ -1,0 +1,380 @@
+#include "PythonJob.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "ConvertCommand.h"
+#include "KSFoundation/KSArray.h"
+#include "KSFoundation/KSAutoReleasePool.h"
+#include "KSFoundation/KSFileUtils.h"
+#include "KSFoundation/KSNumber.h"
+#include "KSFoundation/KSRef.h"
+#include "KSFoundation/KSString.h"
+#include "app/ConversionSettings.h"
+#include "app/DocumentProbe.h"
+#include "app/PageRange.h"
+#include "engine/ConversionOptions.h"
+#include "engine/KSExcelPDFExporter.h"
+#include "engine/KSPDFConverterMultiThread.h"
+#include "engine/KSPDFConverterMultiThreadDelegate.h"
+
+namespace py = pybind11;
+
+namespace
+{
+// How often the waiting thread looks for signals when no page is reported.
+constexpr std::chrono::milliseconds kSignalPoll(50);
+
+// The command line names its options with dashes; Python's keywords have none.
+std::string withoutDashes(std::string message)
+{
+    if (message.compare(0, 2, "--") == 0) {
+        message.erase(0, 2);
+    }
+    // The one option whose keyword differs in more than its dashes.
+    static const std::string timeLimit = "page-time-limit";
+    if (message.compare(0, timeLimit.size(), timeLimit) == 0) {
+        message.replace(0, timeLimit.size(), "page_time_limit");
+    }
+    return message;
+}
+
+std::string lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return text;
+}
+
+std::string extensionOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::string();
+    }
+    return path.substr(dot + 1);
+}
+
+std::string parentFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string pageRangeMessage(const std::string& range, int32_t pageCount)
+{
+    const std::string count = std::to_string(pageCount);
+    return "the page range \"" + range + "\" does not fit this document of " + count +
+           (pageCount == 1 ? " page" : " pages") + " (e.g. 1,5,3-12; the last page is " + count +
+           ")";
+}
+
+// The converter's reports, kept for the waiting thread.
+class JobMonitor : public KSPDFConverterMultiThreadDelegate
+{
+public:
+    void didBeginConversion(KSPDFConverterMultiThread*, int32_t, KSString*) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        begun_ = true;
+    }
+
+    void didEndConversion(KSPDFConverterMultiThread*, bool success, KSString* message) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            ended_ = true;
+            succeeded_ = success;
+            const char* text = message ? message->cString() : nullptr;
+            message_ = text ? text : "";
+        }
+        changed_.notify_all();
+    }
+
+    void didConvertPage(KSPDFConverterMultiThread*, int32_t writtenPages, int32_t, bool,
+                        KSString*) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            // Workers report out of order: keep the largest count.
+            written_ = std::max(written_, writtenPages);
+        }
+        changed_.notify_all();
+    }
+
+    bool begun()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return begun_;
+    }
+
+    // Waits up to `timeout` for the end or for more pages than `known`; returns the pages
+    // written and whether the job has ended.
+    std::pair<int32_t, bool> wait(int32_t known, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        changed_.wait_for(lock, timeout, [&] { return ended_ || written_ > known; });
+        return {written_, ended_};
+    }
+
+    std::pair<bool, std::string> outcome()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return {succeeded_, message_};
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool begun_ = false;
+    bool ended_ = false;
+    bool succeeded_ = false;
+    int32_t written_ = 0;
+    std::string message_;
+};
+} // namespace
+
+std::vector<int32_t> JobError::failedPagesOf(const std::string& message)
+{
+    static const std::string one = "Failed to convert page ";
+    static const std::string several = "Failed to convert pages ";
+    size_t at;
+    if (message.compare(0, several.size(), several) == 0) {
+        at = several.size();
+    } else if (message.compare(0, one.size(), one) == 0) {
+        at = one.size();
+    } else {
+        return {};
+    }
+    std::vector<int32_t> pages;
+    int64_t value = -1;
+    for (; at < message.size(); ++at) {
+        const char c = message[at];
+        if (c >= '0' && c <= '9') {
+            value = std::min<int64_t>((value < 0 ? 0 : value) * 10 + (c - '0'), INT32_MAX);
+            continue;
+        }
+        if (value >= 0) {
+            pages.push_back(static_cast<int32_t>(value));
+            value = -1;
+        }
+        if (c == '.') {
+            break;
+        }
+        if (c != ',' && c != ' ') {
+            return {};
+        }
+    }
+    return pages;
+}
+
+PythonJob::PythonJob(std::string source, const std::vector<std::string>& arguments,
+                     std::string password)
+    : source_(std::move(source)), password_(std::move(password))
+{
+    std::vector<std::string> texts = arguments;
+    texts.push_back("--");
+    texts.push_back(source_);
+    std::vector<char*> argv;
+    for (std::string& text : texts) {
+        argv.push_back(text.data());
+    }
+    std::string error;
+    if (!options_.parse(static_cast<int>(argv.size()), argv.data(), &error)) {
+        throw JobError(JobError::Kind::BadArgument, withoutDashes(error));
+    }
+    if (options_.action != CommandLineOptions::Action::Convert || options_.files.size() != 1) {
+        throw JobError(JobError::Kind::BadArgument, "give one PDF file");
+    }
+}
+
+PythonJob::~PythonJob()
+{
+    std::fill(password_.begin(), password_.end(), '\0');
+}
+
+void PythonJob::prepare()
+{
+    // Probing reads the file; other Python threads may run meanwhile.
+    int32_t pageCount = -1;
+    {
+        py::gil_scoped_release release;
+        const std::string unreadable = KSPDFConverterMultiThread::kMessageUnreadable;
+        const ProbeResult probe = DocumentProbe::probe(source_);
+        if (probe.outcome == ProbeOutcome::Opened) {
+            pageCount = probe.pageCount;
+        } else if (probe.outcome == ProbeOutcome::Protected) {
+            if (password_.empty()) {
+                throw JobError(JobError::Kind::Password,
+                               unreadable + " It needs a password: give it with password=.");
+            }
+            const DocumentProbe::PasswordCheck check =
+                DocumentProbe::checkPassword(source_, password_);
+            if (check.outcome == DocumentProbe::PasswordOutcome::Incorrect) {
+                throw JobError(JobError::Kind::Password,
+                               unreadable + " The password is not accepted.");
+            }
+            if (check.outcome == DocumentProbe::PasswordOutcome::Accepted) {
+                pageCount = check.pageCount;
+            }
+        }
+    }
+    pages_.clear();
+    // A document the probe could not read gets no pages: the converter then says why.
+    if (pageCount >= 0 &&
+        parsePageRange(options_.pageRange, pageCount, pages_) != PageRangeAccepted) {
+        throw JobError(JobError::Kind::BadArgument,
+                       pageRangeMessage(options_.pageRange, pageCount));
+    }
+}
+
+std::string PythonJob::resolveOutput(std::string* format) const
+{
+    KSAutoReleasePoolScope pool;
+    const std::string& path = options_.outputPath;
+    std::string target;
+    *format = options_.format;
+    bool isFolder = false;
+    const bool exists = !path.empty() && fileExists(path.c_str(), &isFolder);
+    const std::string extension = lowercase(extensionOf(path));
+    const bool namesResult = (extension == "xlsx" || extension == "csv") && path.back() != '/';
+    if (path.empty() || (exists && isFolder) || !namesResult) {
+        const std::string folder = path.empty() ? std::string(".") : path;
+        if (exists && !isFolder) {
+            throw JobError(JobError::Kind::BadArgument,
+                           "output: \"" + path +
+                               "\" is a file, not a folder nor a .xlsx or .csv name");
+        }
+        if (!path.empty() && !exists && !createDirectories(path.c_str())) {
+            throw JobError(JobError::Kind::BadArgument,
+                           "output: cannot create the folder \"" + path + "\"");
+        }
+        const std::string name = ConvertCommand::outputNameForSource(source_, *format);
+        target =
+            KSString(folder.c_str(), -1).stringByAppendingPathComponent(name.c_str())->cString();
+    } else {
+        // One result file: its extension chooses the format unless one was given.
+        if (options_.formatGiven && extension != options_.format) {
+            throw JobError(JobError::Kind::BadArgument, "output: \"" + path +
+                                                            "\" does not end in ." +
+                                                            options_.format + " as format asks");
+        }
+        *format = extension;
+        // The workbook writer knows the format by the exact extension "xlsx".
+        target = path.substr(0, path.size() - extension.size()) + extension;
+        const std::string parent = parentFolderOf(target);
+        if (parent.empty()) {
+            target = "./" + target;
+        } else if (!createDirectories(parent.c_str())) {
+            throw JobError(JobError::Kind::BadArgument,
+                           "output: cannot create the folder \"" + parent + "\"");
+        }
+    }
+    // The name is taken for good when the finished result moves into place: a name that
+    // another process takes meanwhile is passed over then (or replaced, when asked).
+    return options_.overwrite ? target : std::string(uniqueOutputPath(target.c_str())->cString());
+}
+
+std::string PythonJob::run(KSExcelPDFExporter* exporter, const std::string& outputPath,
+                           const py::object& progress)
+{
+    KSAutoReleasePoolScope pool;
+    auto pageList = ksMake<KSArray>();
+    for (int32_t page : pages_) {
+        pageList->addObject(ksMake<KSNumber>(page).get());
+    }
+
+    // The same options as a job of the command line.
+    ConversionOptions conversionOptions = conversionOptionsFromPreferences(Preferences());
+    conversionOptions.threadCount = options_.threadCount;
+    if (options_.pageTimeLimit > 0) {
+        conversionOptions.pageLimits.maxSeconds = options_.pageTimeLimit;
+    }
+    conversionOptions.excelOptions = excelOptionsFromSettings(options_.excelSettings);
+    conversionOptions.replaceExisting = options_.overwrite;
+    exporter->setOptions(&conversionOptions);
+
+    auto sourceText = ksMake<KSString>(source_.c_str(), -1);
+    auto outputText = ksMake<KSString>(outputPath.c_str(), -1);
+    const std::string extension = extensionOf(outputPath);
+    auto extensionText = ksMake<KSString>(extension.c_str(), -1);
+    KSRef<KSString> passwordText;
+    if (!password_.empty()) {
+        passwordText = ksMake<KSString>(password_.c_str(), -1);
+    }
+
+    JobMonitor monitor;
+    // Destroyed before the monitor and the options: it cancels and joins a job still running.
+    auto converter = std::make_unique<KSPDFConverterMultiThread>(&monitor);
+    converter->startConversionJob(exporter, sourceText.get(), passwordText.get(), pageList.get(),
+                                  extensionText.get(), outputText.get(), &conversionOptions);
+    if (!monitor.begun()) {
+        throw JobError(JobError::Kind::Conversion, "the conversion could not be started");
+    }
+
+    const auto total = static_cast<int32_t>(pages_.size());
+    const bool reports = !progress.is_none();
+    std::optional<py::error_already_set> interruption;
+    int32_t known = 0;
+    int32_t reported = 0;
+    for (;;) {
+        std::pair<int32_t, bool> state;
+        {
+            py::gil_scoped_release release;
+            state = monitor.wait(known, kSignalPoll);
+        }
+        known = state.first;
+        if (!interruption) {
+            if (PyErr_CheckSignals() != 0) {
+                interruption.emplace();
+            } else if (reports && known > reported) {
+                reported = known;
+                try {
+                    progress(reported, total);
+                } catch (py::error_already_set& error) {
+                    interruption.emplace(std::move(error));
+                }
+            }
+            if (interruption) {
+                converter->stopConversionIfNeed();
+            }
+        }
+        if (state.second) {
+            break;
+        }
+    }
+    {
+        py::gil_scoped_release release;
+        converter->waitUntilIdle();
+        converter.reset();
+    }
+    exporter->setOptions(nullptr);
+
+    if (interruption) {
+        // Whether or not the job got to its end first, the run stops here.
+        throw std::move(*interruption);
+    }
+    const auto [succeeded, message] = monitor.outcome();
+    if (!succeeded) {
+        if (message == KSPDFConverterMultiThread::kMessageSourceMissing) {
+            throw JobError(JobError::Kind::SourceMissing, message);
+        }
+        throw JobError(JobError::Kind::Conversion,
+                       message.empty() ? std::string("the conversion failed") : message,
+                       JobError::failedPagesOf(message));
+    }
+    if (reports && reported < total) {
+        progress(total, total);
+    }
+    const std::string savedPath = exporter->savedPath();
+    return savedPath.empty() ? outputPath : savedPath;
+}
