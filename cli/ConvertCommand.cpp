@@ -413,7 +413,10 @@ ConvertCommand::FileOutcome ConvertCommand::runJob(const std::string& source,
         return FileOutcome::Interrupted;
     }
 
-    reporter_->beginFile(source, static_cast<int32_t>(pages.size()));
+    // A document the probe could not read has no pages to announce: the converter says why.
+    if (!pages.empty()) {
+        reporter_->beginFile(source, static_cast<int32_t>(pages.size()));
+    }
     auto sourceText = ksMake<KSString>(source.c_str(), -1);
     auto outputText = ksMake<KSString>(outputPath.c_str(), -1);
     auto extensionText = ksMake<KSString>(format_.c_str(), -1);

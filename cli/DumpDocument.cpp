@@ -65,8 +65,8 @@ int DumpDocument::open(int argc, char** argv, DumpArguments& arguments, const ch
     }
     if (range != PageRangeAccepted) {
         std::fprintf(
-            err, "tablewright: %s: the page range \"%s\" does not fit this document of %d pages\n",
-            arguments.file, arguments.range.c_str(), pageCount);
+            err, "tablewright: %s: the page range \"%s\" does not fit this document of %d %s\n",
+            arguments.file, arguments.range.c_str(), pageCount, pageCount == 1 ? "page" : "pages");
         return 2;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -153,6 +154,14 @@ struct KSXMLFileWriter::Stream
     }
 };
 
+void KSXMLFileWriter::fail()
+{
+    if (!failed_) {
+        failureErrorNumber_ = errno;
+    }
+    failed_ = true;
+}
+
 KSXMLFileWriter::KSXMLFileWriter() = default;
 
 KSXMLFileWriter::KSXMLFileWriter(const KSString* path)
@@ -183,7 +192,7 @@ void KSXMLFileWriter::open(const char* path)
         if (isLoggingEnabled()) {
             logPrint("KSXMLFileWriter: Couldn't open file '%s'", path ? path : "(null)");
         }
-        failed_ = true;
+        fail();
         return;
     }
     stream_ = std::make_shared<Stream>(file);
@@ -242,7 +251,7 @@ void KSXMLFileWriter::writeToFullBuffer(const char* bytes, size_t length)
         if (isLoggingEnabled()) {
             logPrint("KSXMLFileWriter: write failed in '%s'", path_->cString());
         }
-        failed_ = true;
+        fail();
         out_ = nullptr;
     }
 }
@@ -253,7 +262,7 @@ void KSXMLFileWriter::flushStream()
         if (isLoggingEnabled()) {
             logPrint("KSXMLFileWriter: write failed in '%s'", path_->cString());
         }
-        failed_ = true;
+        fail();
     }
     if (failed_) {
         out_ = nullptr;
@@ -338,7 +347,7 @@ void KSXMLFileWriter::writeStartDocument()
 {
     flushStream();
     if (stream_ && !failed_ && std::fseek(stream_->file, 0, SEEK_END) != 0) {
-        failed_ = true;
+        fail();
         out_ = nullptr;
     }
     encoding_ = "UTF-8";
@@ -762,16 +771,16 @@ bool KSXMLFileWriter::writeEndDocument()
         // A write that failed inside the C library's buffering may have been reported as
         // complete; the stream's error flag still tells.
         if (std::ferror(stream_->file)) {
-            failed_ = true;
+            fail();
         }
         if (stream_.use_count() == 1) {
             FILE* file = stream_->file;
             stream_->file = nullptr;
             if (file != stdout && std::fclose(file) != 0) {
-                failed_ = true;
+                fail();
             }
         } else if (std::fflush(stream_->file) != 0) {
-            failed_ = true;
+            fail();
         }
         stream_.reset();
         out_ = nullptr;

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -669,3 +670,18 @@ TEST_F(KSXMLFileWriterTest, UnknownNamespaceIsAProgrammingError)
 #endif
 
 } // namespace
+
+TEST(KSXMLFileWriterFailure, AFullDiskIsReportedWithItsReason)
+{
+    // /dev/full takes nothing: every write fails with "No space left on device".
+    auto writer = ksMake<KSXMLFileWriter>("/dev/full");
+    writer->writeStartDocument();
+    writer->writeStartElement(nullptr, "sheet");
+    for (int i = 0; i < 20000; ++i) {
+        writer->writeStartElement(nullptr, "row");
+        writer->writeCharacters("some text to fill the buffer");
+        writer->writeEndElement();
+    }
+    EXPECT_FALSE(writer->writeEndDocument());
+    EXPECT_EQ(writer->failureErrorNumber(), ENOSPC);
+}

@@ -354,7 +354,7 @@ TEST(ConvertCommandTest, FailedFilesAreNamedAndTheOthersStillConverted)
                                       ": Source File doesn't exist.\n"))
         << run.err;
     EXPECT_TRUE(contains(run.err, "tablewright: " + folder / "folder.pdf" +
-                                      ": Source File doesn't exist.\n"))
+                                      ": This is a folder, not a PDF file.\n"))
         << run.err;
     // Only the good file's result, and nothing half-written for the others.
     EXPECT_EQ(folderEntries(out), std::vector<std::string>{"good.xlsx"});

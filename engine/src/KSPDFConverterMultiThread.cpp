@@ -27,6 +27,8 @@ static_assert(sizeof(std::atomic<char>) == 1 && std::atomic<char>::is_always_loc
 
 const char* const KSPDFConverterMultiThread::kMessageSourceMissing = "Source File doesn't exist.";
 const char* const KSPDFConverterMultiThread::kMessageUnreadable = "Can't read the PDF Document.";
+const char* const KSPDFConverterMultiThread::kMessageSourceIsFolder =
+    "This is a folder, not a PDF file.";
 const char* const KSPDFConverterMultiThread::kMessageCancelled = "Conversion has been canceled.";
 const char* const KSPDFConverterMultiThread::kMessageNoValidPage = "No valid page to convert.";
 
@@ -265,8 +267,10 @@ void KSPDFConverterMultiThread::runJob(KSPDFExporter* exporter)
     {
         KSAutoReleasePoolScope pool;
         bool isFolder = false;
-        if (!fileExists(sourcePath_.get(), &isFolder) || isFolder) {
+        if (!fileExists(sourcePath_.get(), &isFolder)) {
             message = kMessageSourceMissing;
+        } else if (isFolder) {
+            message = kMessageSourceIsFolder;
         } else {
             // The user's text goes in both fields: the core tries the owner password only as
             // the owner's, and would refuse every file that has a user password.

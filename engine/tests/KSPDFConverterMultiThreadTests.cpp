@@ -247,7 +247,7 @@ TEST_F(ConverterTest, SourcesThatCannotBeReadEndTheJobBeforeAnyPage)
     };
     const std::vector<Case> cases = {
         {folder() + "/missing.pdf", nullptr, "Source File doesn't exist."},
-        {folder(), nullptr, "Source File doesn't exist."},
+        {folder(), nullptr, "This is a folder, not a PDF file."},
         {damaged, nullptr, "Can't read the PDF Document."},
         {encrypted, nullptr, "Can't read the PDF Document."},
         {encrypted, "wrong", "Can't read the PDF Document."},

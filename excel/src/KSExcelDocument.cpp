@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -60,8 +61,18 @@ KSString* workFolderFor(const KSString* outputPath)
 // Returns the folder created, or null with `error` set.
 KSString* createWorkFolder(KSString* preferred, std::string* error)
 {
-    if (KSSecureFile::createPrivateFolder(preferred->cString(), error)) {
+    std::string ignored;
+    if (KSSecureFile::createPrivateFolder(preferred->cString(), &ignored)) {
         return preferred;
+    }
+    if (errno != EEXIST) {
+        // The hidden work folder is ours: the user is told about the folder of the result.
+        const std::string path = preferred->stdString();
+        const size_t slash = path.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        *error = KSSecureFile::describe("write into the folder", folder.c_str(), errno);
+        return nullptr;
     }
     struct stat existing;
     for (int attempt = 0; attempt < 16 && ::lstat(preferred->cString(), &existing) == 0;
@@ -228,14 +239,15 @@ bool KSExcelDocument::writePage(KSExcelPage* page)
     bool ok;
     std::string error;
     if (isXlsx()) {
-        ok = KSWorksheetWriter::writeSheetXML(page, options_.formatStyle);
+        int errorNumber = 0;
+        ok = KSWorksheetWriter::writeSheetXML(page, options_.formatStyle, &errorNumber);
         if (!ok) {
             KSAutoReleasePoolScope pool;
-            error = "Could not write \"" +
-                    KSString::stringWithFormat("%s/xl/worksheets/sheet%d.xml",
-                                               workFolder_->cString(), page->pageIndex())
-                        ->stdString() +
-                    "\"";
+            // Named for the user's result, with the system's reason (a full disk, ...).
+            error = KSSecureFile::describe(
+                "write the sheet of the page into",
+                outputPath_->cString(),
+                errorNumber);
         }
     } else {
         ok = KSCSVWriter::writeCSV(page, textSheetFormat(), &error);

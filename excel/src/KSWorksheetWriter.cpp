@@ -1,5 +1,6 @@
 #include "excel/KSWorksheetWriter.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -76,7 +77,8 @@ void writeRowWithStyle(KSXMLFileWriter* writer, const KSExcelRow* row, bool keep
 }
 } // namespace
 
-bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page, int32_t formatStyle)
+bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page, int32_t formatStyle,
+                                      int* errorNumber)
 {
     if (!page || !page->folderPath() || page->folderPath()->length() == 0) {
         return false;
@@ -138,7 +140,11 @@ bool KSWorksheetWriter::writeSheetXML(const KSExcelPage* page, int32_t formatSty
     writer->writeEndElement();
 
     writer->writeEndElement();
-    return writer->writeEndDocument();
+    const bool written = writer->writeEndDocument();
+    if (!written && errorNumber) {
+        *errorNumber = writer->failureErrorNumber();
+    }
+    return written;
 }
 
 void KSWorksheetWriter::writeColumns(KSXMLFileWriter* writer, const KSArray* columns)

@@ -326,7 +326,10 @@ TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)
         KSRef<KSString> output = outputPath("missing/report.xlsx");
         KSExcelDocument document(output.get(), 1, options);
         EXPECT_FALSE(document.isOK());
-        EXPECT_NE(document.errorMessage().find(scratch.file("missing/.report.xlsx")),
+        // Named for the user's folder (not the hidden work folder), with the reason.
+        EXPECT_NE(document.errorMessage().find("Could not write into the folder \"" +
+                                               scratch.file("missing") +
+                                               "\": No such file or directory"),
                   std::string::npos)
             << document.errorMessage();
         KSRef<KSExcelPage> page = makePage(document, 1, "x");
@@ -363,7 +366,9 @@ TEST_F(ExcelDocument, failuresEndAsFailuresNamingTheFileAndLeaveNoResult)
         KSRef<KSExcelPage> page = makePage(document, 1, "x");
         EXPECT_FALSE(document.writePage(page.get()));
         EXPECT_FALSE(document.packetZipFileIfNeed());
-        EXPECT_NE(document.errorMessage().find("xl/worksheets/sheet1.xml"), std::string::npos)
+        EXPECT_NE(document.errorMessage().find("Could not write the sheet of the page into \"" +
+                                               scratch.file("broken.xlsx") + "\""),
+                  std::string::npos)
             << document.errorMessage();
     }
     // A merge by column past the last column fails the job with a clear message.

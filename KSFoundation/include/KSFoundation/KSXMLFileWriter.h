@@ -48,6 +48,8 @@ public:
     // True while the file is open or was closed cleanly and every write so far succeeded.
     // False when it could not be opened or any write or the close failed.
     bool isOK() const { return !failed_; }
+    // The system's error number (errno) of the first failure, 0 when none is known.
+    int failureErrorNumber() const { return failureErrorNumber_; }
     // The path given at creation (borrowed; empty for a null path).
     KSString* path() const { return path_.get(); }
     // Number of open elements.
@@ -177,7 +179,10 @@ private:
     int32_t depth_ = 0;
     bool startTagOpen_ = false;
     bool childrenWritten_ = false;
+    // Records the first failure and its errno.
+    void fail();
     bool failed_ = false;
+    int failureErrorNumber_ = 0;
     // The open elements, innermost last; their names and URIs live in elementText_, so
     // opening an element allocates nothing once the stacks have grown.
     std::vector<Element> elements_;

@@ -53,6 +53,7 @@ public:
     // End-report messages.
     static const char* const kMessageSourceMissing; // "Source File doesn't exist."
     static const char* const kMessageUnreadable;    // "Can't read the PDF Document."
+    static const char* const kMessageSourceIsFolder; // "This is a folder, not a PDF file."
     static const char* const kMessageCancelled;     // "Conversion has been canceled."
     static const char* const kMessageNoValidPage;   // "No valid page to convert."
 

@@ -27,8 +27,10 @@ public:
 
     // Writes the page's worksheet below its folderPath (creating xl/worksheets), rows as
     // high as the page's with format style 0 (KSExcelOutputSettings::KeepFormatting). Returns
-    // false when the page has no folder path or the part could not be written completely.
-    static bool writeSheetXML(const KSExcelPage* page, int32_t formatStyle);
+    // false when the page has no folder path or the part could not be written completely,
+    // with the system's reason (errno) in *errorNumber when one is known.
+    static bool writeSheetXML(const KSExcelPage* page, int32_t formatStyle,
+                              int* errorNumber = nullptr);
 
     // <cols> with one <col> per column (nothing for an empty or null array).
     static void writeColumns(KSXMLFileWriter* writer, const KSArray* columns);
