@@ -163,10 +163,14 @@ const char* CommandLineOptions::usage()
            "A document that needs a password and has none given is asked for it when a\n"
            "terminal is attached.\n"
            "\n"
+           "A page that cannot be read or converted does not stop the others: the result is\n"
+           "written with an empty sheet for it, and the page is named with the reason.\n"
+           "\n"
            "Exit status: 0 every file converted; 1 a file failed (it is named, with the\n"
            "reason; a page range that does not fit a document fails that file); 2 bad\n"
-           "arguments; 130 (143) interrupted by Ctrl-C (SIGTERM): the running conversion is\n"
-           "cancelled, its output is not written and later files are not started.\n";
+           "arguments; 3 every result written, but some with pages missing; 130 (143)\n"
+           "interrupted by Ctrl-C (SIGTERM): the running conversion is cancelled, its output\n"
+           "is not written and later files are not started.\n";
 }
 
 bool CommandLineOptions::parse(int argc, char** argv, std::string* error)

@@ -180,6 +180,7 @@ int ConvertCommand::run()
 
     converter_ = std::make_unique<KSPDFConverterMultiThread>(this);
     int failures = 0;
+    int incomplete = 0;
     for (const std::string& source : options_.files) {
         if (interruptRequested()) {
             break;
@@ -191,6 +192,9 @@ int ConvertCommand::run()
         if (outcome == FileOutcome::Failed) {
             ++failures;
         }
+        if (outcome == FileOutcome::ConvertedWithPagesMissing) {
+            ++incomplete;
+        }
     }
     converter_.reset();
     if (interruptRequested()) {
@@ -199,7 +203,7 @@ int ConvertCommand::run()
         }
         return ExitSignalBase + gSignal;
     }
-    return failures > 0 ? ExitFailure : ExitSuccess;
+    return failures > 0 ? ExitFailure : incomplete > 0 ? ExitPagesMissing : ExitSuccess;
 }
 
 // Decides between a folder for the results and a single result file, and makes the
@@ -464,8 +468,15 @@ ConvertCommand::FileOutcome ConvertCommand::runJob(const std::string& source,
     if (succeeded) {
         reporter_->updatePages(pagesWritten_.load());
         reporter_->fileSucceeded(savedPath.empty() ? outputPath : savedPath);
+        if (!message.empty()) {
+            // Written, with empty sheets where pages could not be read or converted.
+            reporter_->fileIncomplete(source, message);
+        }
         // A signal that came while the finished output was being saved still ends the run.
-        return interruptRequested() ? FileOutcome::Interrupted : FileOutcome::Converted;
+        if (interruptRequested()) {
+            return FileOutcome::Interrupted;
+        }
+        return message.empty() ? FileOutcome::Converted : FileOutcome::ConvertedWithPagesMissing;
     }
     if (stopRequested || interruptRequested()) {
         reporter_->interrupted(source);

@@ -42,6 +42,9 @@ public:
         ExitFailure = 1,
         // The arguments cannot be carried out (also reported before anything is converted).
         ExitBadArguments = 2,
+        // Every result was written, but pages of some documents could not be read or
+        // converted: their sheets are empty.
+        ExitPagesMissing = 3,
         // Interrupted: 128 + the signal's number is returned.
         ExitSignalBase = 128,
     };
@@ -54,6 +57,7 @@ public:
 
     // Converts every file in order and returns the exit status: ExitSuccess when every file
     // was converted, ExitFailure when any failed (the others are still converted),
+    // ExitPagesMissing when all were written but some with pages missing,
     // ExitBadArguments when the output cannot be used as asked, 128 + signal when
     // interrupted. Installs its signal handlers for the time of the call. Call once.
     int run();
@@ -76,6 +80,7 @@ private:
     enum class FileOutcome
     {
         Converted,
+        ConvertedWithPagesMissing,
         Failed,
         Interrupted,
     };

@@ -88,6 +88,14 @@ void ProgressReporter::fileSucceeded(const std::string& outputPath)
     std::fflush(out_);
 }
 
+void ProgressReporter::fileIncomplete(const std::string& name, const std::string& reason)
+{
+    clearBar();
+    std::fprintf(err_, "tablewright: %s: written with empty sheets for pages it lacks: %s\n",
+                 name.c_str(), reason.c_str());
+    std::fflush(err_);
+}
+
 void ProgressReporter::fileFailed(const std::string& name, const std::string& reason)
 {
     clearBar();

@@ -42,6 +42,9 @@ public:
     void saving();
     // The file's result was written to `outputPath`.
     void fileSucceeded(const std::string& outputPath);
+    // A file's result was written with pages missing: "tablewright: NAME: written with empty
+    // sheets for pages it lacks: reason", also in quiet mode. Clears a bar first.
+    void fileIncomplete(const std::string& name, const std::string& reason);
     // A file failed: "tablewright: NAME: reason", also in quiet mode. Clears a bar first.
     void fileFailed(const std::string& name, const std::string& reason);
     // A message that concerns no single file ("tablewright: text"), also in quiet mode.

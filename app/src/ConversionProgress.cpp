@@ -485,6 +485,12 @@ void ConversionProgress::willSaveDocument(KSPDFConverterMultiThread*)
     postToUi([this, item, outputPath] { applySaving(item, outputPath); });
 }
 
+namespace
+{
+// Before the pages a written result lacks.
+const std::string kPagesMissing = "Written with empty sheets for pages it lacks: ";
+} // namespace
+
 void ConversionProgress::didEndConversion(KSPDFConverterMultiThread*, bool success,
                                           KSString* message)
 {
@@ -521,8 +527,13 @@ void ConversionProgress::applySaving(QueueItemId item, const std::string& output
 void ConversionProgress::applyEnd(QueueItemId item, bool success, const std::string& outputPath,
                                   const std::string& message)
 {
-    // The converter is idle: nothing reads the job's exporter or options any more.
+    // The converter is idle: nothing reads the job's exporter or options any more. The
+    // result may have taken another free name as it moved into place.
+    std::string savedPath = outputPath;
     if (job_ && job_->item == item) {
+        if (job_->exporter && !job_->exporter->savedPath().empty()) {
+            savedPath = job_->exporter->savedPath();
+        }
         job_.reset();
     }
     {
@@ -536,8 +547,14 @@ void ConversionProgress::applyEnd(QueueItemId item, bool success, const std::str
     if (row >= 0) {
         if (success) {
             queue_.setItemState(row, "100%", QueueItem::kStatusSuccess);
-            if (!outputPath.empty()) {
-                queue_.setItemOutputPath(row, outputPath);
+            if (!savedPath.empty()) {
+                queue_.setItemOutputPath(row, savedPath);
+            }
+            // Written, but pages that could not be read or converted are empty sheets: the
+            // row and the run's summary say which.
+            queue_.setItemFailure(row, message.empty() ? std::string() : kPagesMissing + message);
+            if (!message.empty()) {
+                runFailures_.emplace_back(queue_.itemAt(row).fileName, kPagesMissing + message);
             }
             if (openFileAfterConversion_) {
                 ui_.openFile(queue_.itemAt(row).fileDes, false);

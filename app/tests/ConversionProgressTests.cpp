@@ -291,6 +291,27 @@ TEST_F(ConversionProgressTest, FailedItemsAreMarkedAndABadRangeStopsTheRunThere)
     EXPECT_EQ(ui_.messages.size(), 2u);
 }
 
+TEST_F(ConversionProgressTest, AResultWithPagesMissingIsWrittenAndSaysWhichPages)
+{
+    // The page tree claims a page more than it holds.
+    std::string pdf = makePdf(2);
+    const size_t count = pdf.find("/Count 2");
+    ASSERT_NE(count, std::string::npos);
+    pdf.replace(count, 8, "/Count 3");
+    const std::string source = writeFile(scratch_.file("in/short.pdf"), pdf);
+    ASSERT_EQ(queue().addFiles({source}), 1);
+    ASSERT_TRUE(progress_->startConversion(outputFolder()));
+    ASSERT_TRUE(finishRun());
+    EXPECT_EQ(item(0).status, "Success");
+    EXPECT_EQ(outputNames(), std::vector<std::string>{"short.xlsx"});
+    const std::string note =
+        "Written with empty sheets for pages it lacks: Page 3 is missing from the document.";
+    EXPECT_EQ(queue().failureOfItem(item(0).id), note);
+    ASSERT_FALSE(ui_.messages.empty());
+    EXPECT_NE(ui_.messages.back().text.find("short.pdf: " + note), std::string::npos)
+        << ui_.messages.back().text;
+}
+
 TEST(ConversionProgressText, FailureSummaryNamesEachFileWithItsReason)
 {
     EXPECT_EQ(ConversionProgress::failureSummary({{"a.pdf", "Can't read the PDF Document."},

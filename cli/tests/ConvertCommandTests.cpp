@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "CliTestSupport.h"
+#include "testsupport/TestPdfWriter.h"
 
 using namespace clitest;
 
@@ -70,8 +71,6 @@ std::vector<int> pagesInWorkbook(const std::string& path)
     return pages;
 }
 
-// The non-empty lines of a CSV sheet (which end in CR LF), each split at its tabs with empty
-// fields left out.
 // The non-empty cells of each non-empty row of a tab-separated UTF-16 text sheet.
 std::vector<std::vector<std::string>> textRows(const fs::path& path)
 {
@@ -443,6 +442,97 @@ TEST(ConvertCommandTest, OverwriteReplacesAResultOfTheSameKindOnly)
     EXPECT_TRUE(contains(refused.err, "it is a folder")) << refused.err;
     EXPECT_TRUE(folderEntries(other + "/table.xlsx").empty());
     EXPECT_EQ(folderEntries(other), std::vector<std::string>{"table.xlsx"});
+}
+
+// Three pages "Page 1".."Page 3"; the page tree lists `kids` of them (a missing object where
+// page 2 should be when `brokenEntry`) and claims `count` pages.
+std::string damagedDocument(bool brokenEntry, int count)
+{
+    testsupport::TestPdfWriter pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::string kids;
+    for (int n = 1; n <= 3; ++n) {
+        const int contents = pdf.addStream(
+            "", "BT /F1 12 Tf 72 700 Td (Page " + std::to_string(n) + ") Tj ET");
+        const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                                 " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 " +
+                                 std::to_string(font) + " 0 R >> >> /Contents " +
+                                 std::to_string(contents) + " 0 R >>");
+        kids += (n == 2 && brokenEntry ? std::string("999") : std::to_string(page)) + " 0 R ";
+    }
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    return pdf.build(catalog);
+}
+
+// The names of a workbook's sheets, empty ones too.
+std::vector<std::string> workbookSheetNames(const std::string& path)
+{
+    clitest::Child child({"-c",
+                          "import sys, warnings, openpyxl\n"
+                          "warnings.simplefilter('ignore')\n"
+                          "print('\\n'.join(openpyxl.load_workbook(sys.argv[1]).sheetnames))",
+                          path},
+                         "/usr/bin/python3");
+    std::vector<std::string> names;
+    std::istringstream in(child.finish().out);
+    std::string line;
+    while (std::getline(in, line)) {
+        names.push_back(line);
+    }
+    return names;
+}
+
+TEST(ConvertCommandTest, DamagedDocumentsGiveEveryPageThatCanBeRead)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* what;
+        bool brokenEntry;
+        int count;
+        std::vector<int> pages; // written
+        std::vector<std::string> sheets;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        // The PDF core skips the broken entry: the third page takes the second place.
+        {"a broken page-tree entry", true, 3, {1, 3}, {"Page 1", "Page 2", "Page 3"},
+         "Page 3 is missing from the document."},
+        {"a page count past the pages", false, 4, {1, 2, 3},
+         {"Page 1", "Page 2", "Page 3", "Page 4"}, "Page 4 is missing from the document."},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = folder / ("damaged" + std::to_string(index) + ".pdf");
+        writeFile(source, damagedDocument(c.brokenEntry, c.count));
+        const std::string out = folder / ("out" + std::to_string(index++) + ".xlsx");
+        RunResult run = runTool({"-o", out, source});
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_TRUE(contains(run.err, "written with empty sheets for pages it lacks: " +
+                                          std::string(c.reason)))
+            << run.err;
+        EXPECT_EQ(workbookSheetNames(out), c.sheets);
+        std::vector<int> pages;
+        for (const Cell& cell : parseCells(workbookCells(out))) {
+            if (cell.value.rfind("Page ", 0) == 0) {
+                pages.push_back(std::stoi(cell.value.substr(5)));
+            }
+        }
+        EXPECT_EQ(pages, c.pages);
+    }
+    // A document none of whose pages can be read gives no result.
+    testsupport::TestPdfWriter empty;
+    const int catalog = empty.reserve();
+    const int tree = empty.add("<< /Type /Pages /Kids [998 0 R 999 0 R] /Count 2 >>");
+    empty.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    writeFile(folder / "nothing.pdf", empty.build(catalog));
+    RunResult nothing = runTool({"-o", folder / "nothing.xlsx", folder / "nothing.pdf"});
+    EXPECT_EQ(nothing.status, 1) << nothing.err;
+    EXPECT_FALSE(fs::exists(folder / "nothing.xlsx"));
 }
 
 TEST(ConvertCommandTest, ExitStatusesAndOutput)

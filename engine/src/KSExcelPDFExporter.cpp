@@ -90,6 +90,9 @@ bool KSExcelPDFExporter::convertPDFBegin(KSString* outputExtension, KSString* ou
                                    : ExcelOptions();
     document_ = std::make_unique<KSExcelDocument>(outputPath, pageCount, excel);
     document_->setReplacesExisting(jobOptions && jobOptions->replaceExisting);
+    for (size_t i = 0; i < pageNumbers().size(); ++i) {
+        document_->notePageNumber(static_cast<int32_t>(i) + 1, pageNumbers()[i]);
+    }
     const std::string& source = sourcePath();
     document_->setTitle(source.substr(source.rfind('/') == std::string::npos
                                           ? 0
@@ -259,6 +262,11 @@ std::string KSExcelPDFExporter::errorMessage() const
         }
     }
     return document_ ? document_->errorMessage() : std::string();
+}
+
+bool KSExcelPDFExporter::outputFailed() const
+{
+    return !document_ || !document_->isOK();
 }
 
 std::string KSExcelPDFExporter::savedPath() const

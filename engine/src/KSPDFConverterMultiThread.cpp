@@ -56,6 +56,23 @@ std::string failedPagesText(std::vector<int32_t> pages)
     return text + ".";
 }
 
+std::string missingPagesText(std::vector<int32_t> pages)
+{
+    if (pages.empty()) {
+        return std::string();
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::string text = pages.size() == 1 ? "Page " : "Pages ";
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            text += ", ";
+        }
+        text += std::to_string(pages[i]);
+    }
+    return text + (pages.size() == 1 ? " is" : " are") + " missing from the document.";
+}
+
 // The PDF core sets up its shared colour profiles (GfxState's sRGB and XYZ profiles) the
 // first time a graphics state is made, without a lock: two workers displaying their first
 // pages at once race on them, and one frees the profile the other has just stored. One
@@ -98,6 +115,8 @@ struct KSPDFConverterMultiThread::PageQueue
     std::deque<Entry> entries;
     bool stop = false; // no more entries will be added
     std::vector<int32_t> failedPages;
+    // Pages the page tree counts but does not hold.
+    std::vector<int32_t> missingPages;
     std::string failure; // what failed besides single pages
     // Set when any page or worker failed; only ever goes from clear to set.
     std::atomic<char> failed{0};
@@ -107,6 +126,12 @@ struct KSPDFConverterMultiThread::PageQueue
         failed.store(1);
         std::lock_guard<std::mutex> guard(mutex);
         failedPages.push_back(pageNumber);
+    }
+    void recordMissingPage(int32_t pageNumber)
+    {
+        failed.store(1);
+        std::lock_guard<std::mutex> guard(mutex);
+        missingPages.push_back(pageNumber);
     }
     void recordFailure(const char* text)
     {
@@ -304,7 +329,8 @@ void KSPDFConverterMultiThread::runJob(KSPDFExporter* exporter)
     // From here on the job's fields may be replaced by the next job, which the delegate may
     // start from inside its end report.
     if (delegate_) {
-        KSRef<KSString> text = ksMake<KSString>(success ? "" : message.c_str(), -1);
+        // On success the message names the pages that are missing from the output, if any.
+        KSRef<KSString> text = ksMake<KSString>(message.c_str(), -1);
         delegate_->didEndConversion(this, success, text.get());
     }
 }
@@ -351,6 +377,11 @@ bool KSPDFConverterMultiThread::_startConvertPDFQueue(KSPDFExporter* exporter,
 
     setCurrentJob(exporter, &queue);
     exporter->setSourcePath(sourcePath_->stdString());
+    std::vector<int32_t> pageNumbers;
+    for (const PageQueue::Entry& entry : queue.entries) {
+        pageNumbers.push_back(entry.pageNumber);
+    }
+    exporter->setPageNumbers(pageNumbers);
     if (!exporter->convertPDFBegin(outputExtension_.get(), outputPath_.get(), validCount)) {
         setCurrentJob(nullptr, nullptr);
         *message = exporter->errorMessage();
@@ -387,14 +418,25 @@ bool KSPDFConverterMultiThread::_startConvertPDFQueue(KSPDFExporter* exporter,
         return false;
     }
     if (queue.failed.load() != 0) {
-        *message = failedPagesText(queue.failedPages);
+        *message = missingPagesText(queue.missingPages);
+        appendSentence(message, failedPagesText(queue.failedPages));
         appendSentence(message, queue.failure);
         appendSentence(message, exporter->errorMessage());
-        return false;
+        // Pages that failed alone leave the rest to be written; a failure of the job itself
+        // (a worker, the output), or of every page, writes nothing.
+        std::vector<int32_t> lost = queue.failedPages;
+        lost.insert(lost.end(), queue.missingPages.begin(), queue.missingPages.end());
+        std::sort(lost.begin(), lost.end());
+        lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
+        if (!queue.failure.empty() || exporter->outputFailed() ||
+            static_cast<int32_t>(lost.size()) >= validCount) {
+            return false;
+        }
     }
     if (delegate_) {
         delegate_->willSaveDocument(this);
     }
+    const std::string missing = *message;
     if (!exporter->convertPDFEnd(0)) {
         *message = exporter->errorMessage();
         if (message->empty()) {
@@ -402,6 +444,7 @@ bool KSPDFConverterMultiThread::_startConvertPDFQueue(KSPDFExporter* exporter,
         }
         return false;
     }
+    *message = missing;
     return true;
 }
 
@@ -435,7 +478,7 @@ void KSPDFConverterMultiThread::runWorker(KSPDFExporter* exporter, XPDFDocument*
             Page* page = copy->pageAtIndex(entry.pageNumber);
             if (!page) {
                 logPrint("Cannot read page: %d", entry.pageNumber);
-                queue->recordFailedPage(entry.pageNumber);
+                queue->recordMissingPage(entry.pageNumber);
             } else {
                 if (page->isOk()) {
                     converted =

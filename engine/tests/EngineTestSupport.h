@@ -192,6 +192,9 @@ public:
     int concurrentPages = 0;
     bool beginResult = true;
     bool endResult = true;
+    // The output itself has failed: nothing may be written.
+    bool outputBroken = false;
+    bool outputFailed() const override { return outputBroken; }
     std::string error;
 
     bool convertPDFBegin(KSString* extension, KSString* path, int32_t pageCount) override

@@ -181,16 +181,19 @@ TEST_F(ConverterTest, WorkerCountFollowsThreadMaximumWithinLimits)
     }
 }
 
-TEST_F(ConverterTest, FailedPagesFailTheJobNamingThePages)
+TEST_F(ConverterTest, FailedPagesLeaveTheRestToBeWrittenAndAreNamed)
 {
     struct Case
     {
         std::set<int32_t> failing;
+        bool outputBroken;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{2}, "Failed to convert page 2."},
-        {{4, 1}, "Failed to convert pages 1, 4."},
+        {{2}, false, "Failed to convert page 2."},
+        {{4, 1}, false, "Failed to convert pages 1, 4."},
+        // When the output itself failed, nothing is written.
+        {{3}, true, "Failed to convert page 3."},
     };
     const std::string source = pdf(4);
     for (const Case& c : cases) {
@@ -199,15 +202,16 @@ TEST_F(ConverterTest, FailedPagesFailTheJobNamingThePages)
         KSPDFConverterMultiThread converter(&reports);
         FakeExporter exporter;
         exporter.failingPages = c.failing;
+        exporter.outputBroken = c.outputBroken;
         options.threadCount = 2;
         run(converter, &exporter, source, {1, 2, 3, 4});
         ASSERT_EQ(reports.ends, 1);
-        EXPECT_FALSE(reports.endSuccess[0]);
+        EXPECT_EQ(reports.endSuccess[0], !c.outputBroken);
         EXPECT_EQ(reports.endMessage[0], c.message);
-        // The other pages still went through; the output is not written.
+        // Every page went through; the output is written unless it failed.
         EXPECT_EQ(exporter.calls.size(), 4u);
-        EXPECT_EQ(exporter.endCalls, 0);
-        EXPECT_EQ(reports.saves, 0);
+        EXPECT_EQ(exporter.endCalls, c.outputBroken ? 0 : 1);
+        EXPECT_EQ(reports.saves, c.outputBroken ? 0 : 1);
         int failedReports = 0;
         for (const auto& report : reports.progress) {
             failedReports += report.success ? 0 : 1;

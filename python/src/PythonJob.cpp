@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 
 #include "ConvertCommand.h"
 #include "KSFoundation/KSArray.h"
@@ -22,6 +23,8 @@
 #include "engine/KSExcelPDFExporter.h"
 #include "engine/KSPDFConverterMultiThread.h"
 #include "engine/KSPDFConverterMultiThreadDelegate.h"
+
+#include <pybind11/stl.h>
 
 namespace py = pybind11;
 
@@ -145,35 +148,23 @@ private:
 
 std::vector<int32_t> JobError::failedPagesOf(const std::string& message)
 {
-    static const std::string one = "Failed to convert page ";
-    static const std::string several = "Failed to convert pages ";
-    size_t at;
-    if (message.compare(0, several.size(), several) == 0) {
-        at = several.size();
-    } else if (message.compare(0, one.size(), one) == 0) {
-        at = one.size();
-    } else {
-        return {};
-    }
+    // "Page 4 is missing from the document.", "Pages 4, 5 are missing ...", "Failed to
+    // convert page 2.", "Failed to convert pages 1, 3.": every page these sentences name.
+    static const std::regex sentence(
+        "(?:^|\\. )(?:Pages? ([0-9, ]+) (?:is|are) missing|Failed to convert pages? ([0-9, ]+)\\.)");
+    static const std::regex number("[0-9]+");
     std::vector<int32_t> pages;
-    int64_t value = -1;
-    for (; at < message.size(); ++at) {
-        const char c = message[at];
-        if (c >= '0' && c <= '9') {
-            value = std::min<int64_t>((value < 0 ? 0 : value) * 10 + (c - '0'), INT32_MAX);
-            continue;
-        }
-        if (value >= 0) {
-            pages.push_back(static_cast<int32_t>(value));
-            value = -1;
-        }
-        if (c == '.') {
-            break;
-        }
-        if (c != ',' && c != ' ') {
-            return {};
+    for (auto it = std::sregex_iterator(message.begin(), message.end(), sentence);
+         it != std::sregex_iterator(); ++it) {
+        const std::string list = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+        for (auto n = std::sregex_iterator(list.begin(), list.end(), number);
+             n != std::sregex_iterator(); ++n) {
+            const std::string digits = n->str();
+            pages.push_back(digits.size() > 9 ? INT32_MAX : std::stoi(digits));
         }
     }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     return pages;
 }
 
@@ -368,12 +359,22 @@ std::string PythonJob::run(KSExcelPDFExporter* exporter, const std::string& outp
         if (message == KSPDFConverterMultiThread::kMessageSourceMissing) {
             throw JobError(JobError::Kind::SourceMissing, message);
         }
+        if (message == KSPDFConverterMultiThread::kMessageSourceIsFolder) {
+            throw JobError(JobError::Kind::SourceIsFolder, message);
+        }
         throw JobError(JobError::Kind::Conversion,
                        message.empty() ? std::string("the conversion failed") : message,
                        JobError::failedPagesOf(message));
     }
     if (reports && reported < total) {
         progress(total, total);
+    }
+    if (!message.empty()) {
+        // Written, with empty sheets for the pages that could not be read or converted.
+        py::object warning = py::module_::import("tablewright.errors").attr("PagesMissingWarning");
+        py::module_::import("warnings")
+            .attr("warn")(warning(message, JobError::failedPagesOf(message), source_),
+                          py::arg("stacklevel") = 3);
     }
     const std::string savedPath = exporter->savedPath();
     return savedPath.empty() ? outputPath : savedPath;

@@ -39,8 +39,10 @@ public:
     {
         // A bad option value or page range: ValueError.
         BadArgument,
-        // The source file does not exist (or is a folder): FileNotFoundError.
+        // The source file does not exist: FileNotFoundError.
         SourceMissing,
+        // The source is a folder: IsADirectoryError.
+        SourceIsFolder,
         // The document needs a password that was not given or not accepted: PasswordError.
         Password,
         // The converter could not convert the document: ConversionError.

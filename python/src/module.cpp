@@ -39,6 +39,10 @@ namespace
         type = py::reinterpret_borrow<py::object>(PyExc_FileNotFoundError);
         exception = type(ENOENT, error.what(), source);
         break;
+    case JobError::Kind::SourceIsFolder:
+        type = py::reinterpret_borrow<py::object>(PyExc_IsADirectoryError);
+        exception = type(EISDIR, error.what(), source);
+        break;
     case JobError::Kind::Password:
         type = py::module_::import("tablewright.errors").attr("PasswordError");
         exception = type(error.what(), py::arg("path") = source);

@@ -14,12 +14,12 @@ values, the same files written and the same messages.
 import os
 import tempfile
 
-from .errors import ConversionError, PasswordError, TablewrightError
+from .errors import ConversionError, PagesMissingWarning, PasswordError, TablewrightError
 from .table import Table
 from . import _core
 
 __all__ = ["read_pdf", "convert", "Table", "TablewrightError", "PasswordError",
-           "ConversionError"]
+           "ConversionError", "PagesMissingWarning"]
 __version__ = _core.version
 
 # The PDF core's configuration, installed beside this package: where its character maps are.
@@ -52,8 +52,11 @@ def read_pdf(path, pages="all", password=None, sheets="per-page", progress=None,
 
     Returns a list of Table.
 
-    Raises FileNotFoundError, PasswordError, ConversionError (failed_pages names the
-    pages), ValueError for a page range or option value that cannot be used, TypeError for
+    Pages that cannot be read or converted do not stop the others: their tables are left
+    out and a PagesMissingWarning names them and why (its `pages` lists them).
+
+    Raises FileNotFoundError (IsADirectoryError for a folder), PasswordError,
+    ConversionError (failed_pages names the pages when none could be converted), ValueError for a page range or option value that cannot be used, TypeError for
     an argument of the wrong type. An exception raised while the document is converted
     (KeyboardInterrupt on Ctrl-C, or one raised by `progress`) stops the conversion and is
     raised again once it has stopped.
@@ -80,7 +83,8 @@ def convert(path, output=None, format=None, pages="all", password=None, sheets="
     or .txt. An existing result is not replaced unless `overwrite` is true: the result takes
     the first free name, "name (2).xlsx", ... when it moves into place. `format` is "xlsx",
     "csv" or "txt" (default: the output name's, else "xlsx"). The other
-    arguments and the exceptions are those of read_pdf; after any failure or interruption
+    arguments, the exceptions and the warning are those of read_pdf; after any failure or
+    interruption
     nothing is left at the output path.
     """
     source = _source(path)

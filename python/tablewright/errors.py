@@ -26,3 +26,17 @@ class ConversionError(TablewrightError):
     def __init__(self, message, failed_pages=(), path=None):
         super().__init__(message, path)
         self.failed_pages = list(failed_pages)
+
+
+class PagesMissingWarning(UserWarning):
+    """The result was written, but pages that could not be read or converted are empty.
+
+    ``pages`` lists those pages (ascending); ``path`` is the PDF file. The message names
+    each page and why ("Failed to convert page 2. Page 2 took longer than 1 second and was
+    stopped.").
+    """
+
+    def __init__(self, message, pages=(), path=None):
+        super().__init__(message)
+        self.pages = list(pages)
+        self.path = path

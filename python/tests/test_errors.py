@@ -14,13 +14,18 @@ UNREADABLE = "Can't read the PDF Document."
 
 class DocumentErrorsTest(ScratchTestCase):
     def test_a_missing_file_or_a_folder(self):
-        for path in [self.path("missing.pdf"), self.folder]:
+        cases = [
+            (self.path("missing.pdf"), FileNotFoundError, errno.ENOENT,
+             "Source File doesn't exist."),
+            (self.folder, IsADirectoryError, errno.EISDIR, "This is a folder, not a PDF file."),
+        ]
+        for path, kind, number, text in cases:
             for call in (tablewright.read_pdf, lambda p: tablewright.convert(p, self.folder)):
                 with self.subTest(path=path, call=call):
-                    with self.assertRaises(FileNotFoundError) as raised:
+                    with self.assertRaises(kind) as raised:
                         call(path)
-                    self.assertEqual(raised.exception.errno, errno.ENOENT)
-                    self.assertEqual(raised.exception.strerror, "Source File doesn't exist.")
+                    self.assertEqual(raised.exception.errno, number)
+                    self.assertEqual(raised.exception.strerror, text)
                     self.assertEqual(raised.exception.filename, path)
         self.assertEqual(self.entries(), [])
 
@@ -55,19 +60,22 @@ class DocumentErrorsTest(ScratchTestCase):
                 tables = tablewright.read_pdf(pdfs.ENCRYPTED, password=password)
                 self.assertEqual([t.page for t in tables], [1, 2, 3])
 
-    def test_a_page_that_fails_names_itself_and_nothing_is_written(self):
+    def test_a_page_that_fails_is_named_and_the_others_are_given(self):
         source = self.table_then_endless()
+        reason = "Failed to convert page 2. Page 2 took longer than 1 second and was stopped."
+        with self.assertWarns(tablewright.PagesMissingWarning) as warned:
+            tables = tablewright.read_pdf(source, page_time_limit=1)
+        self.assertEqual(str(warned.warning), reason)
+        self.assertEqual(warned.warning.pages, [2])
+        self.assertEqual(warned.warning.path, source)
+        # The pages that could be converted; the warning names the others.
+        self.assertEqual([table.page for table in tables], [1])
+        self.assertGreater(tables[0].n_rows, 0)
+
         os.mkdir(self.path("out"))
-        for call in (tablewright.read_pdf,
-                     lambda p, **o: tablewright.convert(p, self.path("out"), **o)):
-            with self.subTest(call=call):
-                with self.assertRaises(tablewright.ConversionError) as raised:
-                    call(source, page_time_limit=1)
-                self.assertEqual(
-                    str(raised.exception),
-                    "Failed to convert page 2. Page 2 took longer than 1 second and was stopped.")
-                self.assertEqual(raised.exception.failed_pages, [2])
-        self.assertEqual(self.entries(self.path("out")), [])
+        with self.assertWarns(tablewright.PagesMissingWarning):
+            written = tablewright.convert(source, self.path("out"), page_time_limit=1)
+        self.assertEqual(self.entries(self.path("out")), [os.path.basename(written)])
 
 
 class ArgumentErrorsTest(ScratchTestCase):

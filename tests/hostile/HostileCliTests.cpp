@@ -46,12 +46,15 @@ TEST_P(HostileCliTest, EndsCleanlyWithinItsBounds)
     const testsupport::ChildResult run = runTool(args, c.maxSeconds + 60);
 
     ASSERT_FALSE(run.killed) << "still running after " << run.seconds << " s";
-    EXPECT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status << "\n"
-                                                    << run.err;
+    // 3: written, with the pages that could not be read or converted left empty.
+    EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == 3)
+        << "exit status " << run.status << "\n"
+        << run.err;
     EXPECT_LT(run.maxResidentKilobytes / 1024, kMaxResidentMegabytes);
-    hostile::expectOutcome(c, run.status == 0, run.err, true);
+    const bool written = run.status == 0 || run.status == 3;
+    hostile::expectOutcome(c, written, run.err, true);
     std::set<std::string> expected;
-    if (run.status == 0) {
+    if (written) {
         expected.insert(c.name + ".xlsx");
         EXPECT_TRUE(hostile::isZip(output));
     }

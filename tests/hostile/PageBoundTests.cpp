@@ -210,7 +210,7 @@ JobResult runJob(const std::string& source, const fs::path& output, double pageS
     return {report.success, report.message, secondsSince(start)};
 }
 
-TEST(PageBoundTest, AStoppedPageFailsAloneAndTheJobWritesNothing)
+TEST(PageBoundTest, AStoppedPageFailsAloneAndTheOthersAreWritten)
 {
     KSAutoReleasePoolScope pool;
     const fs::path folder = hostile::scratch("stopped-page");
@@ -218,10 +218,12 @@ TEST(PageBoundTest, AStoppedPageFailsAloneAndTheJobWritesNothing)
     std::ofstream(source, std::ios::binary) << softMaskBetweenTwoPages();
     EndReport report;
     const JobResult result = runJob(source, folder / "out.xlsx", 1, report);
-    EXPECT_FALSE(result.success);
+    // Written, with page 2's sheet empty, and page 2 named with the reason.
+    EXPECT_TRUE(result.success);
     EXPECT_EQ(result.message,
               "Failed to convert page 2. Page 2 took longer than 1 second and was stopped.");
-    EXPECT_EQ(hostile::entries(folder), std::set<std::string>{"soft-mask.pdf"});
+    EXPECT_EQ(hostile::entries(folder), (std::set<std::string>{"out.xlsx", "soft-mask.pdf"}));
+    EXPECT_TRUE(hostile::isZip((folder / "out.xlsx").string()));
 }
 
 TEST(PageBoundTest, CancellingTheJobStopsAPageTheAbortQueryNeverReaches)

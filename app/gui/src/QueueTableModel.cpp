@@ -30,6 +30,8 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const
         const std::string failure = m_queue.failureOfItem(item.id);
         if (!failure.empty() && item.status == QueueItem::kStatusFailed) {
             tip += QStringLiteral("\nFailed: ") + QString::fromStdString(failure);
+        } else if (!failure.empty()) {
+            tip += QStringLiteral("\n") + QString::fromStdString(failure);
         }
         return tip;
     }

@@ -68,6 +68,8 @@ public:
     // Where the last finished result went (the output path, or the free name it took when
     // another file took the path meanwhile); empty until a result is in place.
     std::string savedPath() const;
+    // True when the workbook or CSV document has failed (a part could not be written).
+    bool outputFailed() const override;
 
     // The workbook being written (borrowed); null before convertPDFBegin and after
     // convertPDFEnd.

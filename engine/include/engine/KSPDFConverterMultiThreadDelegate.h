@@ -23,10 +23,14 @@ public:
     // A job was accepted; `started` is always 1 and `message` empty.
     virtual void didBeginConversion(KSPDFConverterMultiThread* converter, int32_t started,
                                     KSString* message);
-    // The job has ended: `success` true only when the complete output was written;
-    // otherwise `message` says why ("Source File doesn't exist.", "Can't read the PDF
-    // Document.", "Conversion has been canceled.", the pages that failed, ...). The
-    // converter is already idle, so the next job may be started from inside this call.
+    // The job has ended: `success` true when the output was written; otherwise `message`
+    // says why ("Source File doesn't exist.", "Can't read the PDF Document.", "Conversion
+    // has been canceled.", an output that could not be written, ...). Pages that could not
+    // be read or converted do not stop the others (unless no page is left): the output is
+    // written with an empty sheet in their place, `success` is true and `message` names
+    // them and why ("Page 4 is missing from the document. Failed to convert page 2. ...");
+    // an empty message means every page is in. The converter is already idle, so the next job may be started from
+    // inside this call.
     virtual void didEndConversion(KSPDFConverterMultiThread* converter, bool success,
                                   KSString* message);
     // One page is done: `writtenPages` pages of the job's `pageTotal` are in the output,

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "KSFoundation/KSRef.h"
 #include "KSFoundation/KSString.h"
@@ -73,6 +74,14 @@ public:
     // file name becomes the result's title).
     const std::string& sourcePath() const { return sourcePath_; }
     void setSourcePath(const std::string& path) { sourcePath_ = path; }
+    // The document's page numbers of the job's pages, in the order of their sheets, as the
+    // converter gives them before convertPDFBegin (a sheet whose page fails is still named
+    // for it).
+    const std::vector<int32_t>& pageNumbers() const { return pageNumbers_; }
+    void setPageNumbers(const std::vector<int32_t>& numbers) { pageNumbers_ = numbers; }
+    // True when the output itself failed (a part could not be written), so that nothing
+    // can be written whatever pages are in; false here.
+    virtual bool outputFailed() const { return false; }
 
     // As given to the last convertPDFBegin of this class (borrowed; null before).
     KSString* outputExtension() const { return outputExtension_.get(); }
@@ -92,6 +101,7 @@ private:
     KSRef<KSString> outputPath_;
     const ConversionOptions* options_ = nullptr;
     std::string sourcePath_;
+    std::vector<int32_t> pageNumbers_;
     std::atomic<const char*> cancelFlag_{nullptr};
 };
 
