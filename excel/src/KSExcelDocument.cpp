@@ -490,6 +490,18 @@ bool KSExcelDocument::finishCSV()
     if (mergedSheetWriter_ && !mergedSheetWriter_->writeCSV(&error)) {
         recordFailure(error);
     }
+    if (!mergedSheetWriter_) {
+        // A page that failed still has its sheet, empty, so the sheets keep the pages' order.
+        for (int32_t sheet = 1; sheet <= sheetCount_ && isOK(); ++sheet) {
+            auto page = ksMake<KSExcelPage>(sheet, folder);
+            const std::string path = folder->stdString() + "/Sheet " + std::to_string(sheet) +
+                                     "." + textSheetFormat().extension;
+            if (!fileExists(path.c_str()) &&
+                !KSCSVWriter::writeCSV(page.get(), textSheetFormat(), &error)) {
+                recordFailure(error);
+            }
+        }
+    }
     removePath(pathIn(folder, "/tempMedia").c_str());
     if (!isOK()) {
         return false;

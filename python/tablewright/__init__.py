@@ -84,8 +84,7 @@ def convert(path, output=None, format=None, pages="all", password=None, sheets="
     the first free name, "name (2).xlsx", ... when it moves into place. `format` is "xlsx",
     "csv" or "txt" (default: the output name's, else "xlsx"). The other
     arguments, the exceptions and the warning are those of read_pdf; after any failure or
-    interruption
-    nothing is left at the output path.
+    interruption nothing is left at the output path.
     """
     source = _source(path)
     arguments = _arguments(pages, sheets, options)
