@@ -111,7 +111,8 @@ void wipe(std::string& secret)
 
 bool isKnownFormat(const std::string& format)
 {
-    return format == QueueItem::kFormatXlsx || format == QueueItem::kFormatCsv;
+    return format == QueueItem::kFormatXlsx || format == QueueItem::kFormatCsv ||
+           format == QueueItem::kFormatText;
 }
 } // namespace
 
@@ -283,10 +284,10 @@ bool FileQueue::addFileUnchecked(const std::string& path)
     item.pageCount = std::to_string(pageCount);
     item.pageRange = QueueItem::kAllPages;
     item.indicator = "0%";
-    // The format selector knows two values and shows anything but "csv" as "xlsx"; a stored
-    // value of another kind must not become an output extension.
-    item.format = profile_.outputFormat() == QueueItem::kFormatCsv ? QueueItem::kFormatCsv
-                                                                   : QueueItem::kFormatXlsx;
+    // A stored value of another kind than the selector's must not become an output
+    // extension: it is taken as "xlsx".
+    item.format =
+        isKnownFormat(profile_.outputFormat()) ? profile_.outputFormat() : QueueItem::kFormatXlsx;
     item.status = QueueItem::kStatusReady;
     item.fileSrc = path;
     if (!password.empty()) {

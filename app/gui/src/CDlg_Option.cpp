@@ -29,6 +29,18 @@ const QColor kFrameEmpty(227, 227, 227);
 
 } // namespace
 
+namespace
+{
+// The selector's entry of an output format: xlsx, csv, txt; anything else shows as xlsx.
+int formatIndex(const std::string& format)
+{
+    if (format == QueueItem::kFormatCsv) {
+        return 1;
+    }
+    return format == QueueItem::kFormatText ? 2 : 0;
+}
+} // namespace
+
 CDlg_Option::CDlg_Option(FileQueue& queue, UserInterface& ui, FileChooser& chooser,
                          ProfileStore profile, const QString& defaultOutputFolder, qreal scaleX,
                          qreal scaleY, QWidget* parent)
@@ -49,8 +61,11 @@ CDlg_Option::CDlg_Option(FileQueue& queue, UserInterface& ui, FileChooser& choos
     m_format->addEntry(QStringLiteral("Comma-Separated Values(.csv)"),
                        QLatin1String(QueueItem::kFormatCsv),
                        imageIn(SkinImages::kComboBox, SkinImages::kComboCsv));
+    m_format->addEntry(QStringLiteral("Unicode Text(.txt)"),
+                       QLatin1String(QueueItem::kFormatText),
+                       imageIn(SkinImages::kComboBox, SkinImages::kComboCsv));
     m_format->setGeometry(scaled(12, 220, 212, 26));
-    m_format->setCurrentIndex(m_profile.outputFormat() == QueueItem::kFormatCsv ? 1 : 0);
+    m_format->setCurrentIndex(formatIndex(m_profile.outputFormat()));
     connect(m_format, &QComboBox::activated, this, &CDlg_Option::chooseFormat);
 
     // The settings button sits at the end of the label's line, so that the selector has
@@ -195,7 +210,7 @@ void CDlg_Option::showItem(int row)
         m_range->setEnabled(true);
         setRangeTextQuietly(QString::fromStdString(item.pageRange));
     }
-    m_format->setCurrentIndex(item.format == QueueItem::kFormatCsv ? 1 : 0);
+    m_format->setCurrentIndex(formatIndex(item.format));
     m_preview = QImage();
     update();
     requestPreview(item.fileSrc, m_queue.passwordOfItem(item.id));

@@ -421,7 +421,7 @@ void CSkinListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& optio
 
     QString format = cellText(row, Format).trimmed().toLower();
     const char* formatFolder =
-        format == QLatin1String("csv") ? SkinImages::kListCsv : SkinImages::kListXlsx;
+        format == QLatin1String("xlsx") ? SkinImages::kListXlsx : SkinImages::kListCsv;
     drawImage(*painter, QRectF(formatIcon),
               folderOf(formatFolder) + QLatin1String(iconState(FormatIconZone)));
     bool hasOutput = !cellText(row, FileDes).isEmpty();

@@ -25,6 +25,8 @@ struct QueueItem
     // Output formats.
     static constexpr const char* kFormatXlsx = "xlsx";
     static constexpr const char* kFormatCsv = "csv";
+    // Tab-separated UTF-16 sheets.
+    static constexpr const char* kFormatText = "txt";
     // The page range that selects every page.
     static constexpr const char* kAllPages = "All Pages";
 
