@@ -8,7 +8,7 @@ _tablewright()
     prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
     --format)
-        mapfile -t COMPREPLY < <(compgen -W 'xlsx csv' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'xlsx csv txt' -- "$cur")
         return
         ;;
     --sheets)
