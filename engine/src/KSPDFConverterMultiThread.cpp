@@ -39,38 +39,43 @@ const char kMessageOutputNotPrepared[] = "The output could not be prepared.";
 const char kMessageOutputNotWritten[] = "The output could not be written.";
 
 // "Failed to convert page 3." or "Failed to convert pages 2, 5.", ascending.
-std::string failedPagesText(std::vector<int32_t> pages)
+// The ascending distinct page numbers, joined by ", ".
+std::string pageList(std::vector<int32_t> pages)
 {
-    if (pages.empty()) {
-        return std::string();
-    }
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    std::string text = pages.size() == 1 ? "Failed to convert page " : "Failed to convert pages ";
+    std::string text;
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            text += ", ";
-        }
-        text += std::to_string(pages[i]);
+        text += (i > 0 ? ", " : "") + std::to_string(pages[i]);
     }
-    return text + ".";
+    return text;
 }
 
-std::string missingPagesText(std::vector<int32_t> pages)
+// How many distinct pages the list names.
+size_t distinctCount(std::vector<int32_t> pages)
+{
+    std::sort(pages.begin(), pages.end());
+    return size_t(std::unique(pages.begin(), pages.end()) - pages.begin());
+}
+
+std::string failedPagesText(const std::vector<int32_t>& pages)
 {
     if (pages.empty()) {
         return std::string();
     }
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    std::string text = pages.size() == 1 ? "Page " : "Pages ";
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            text += ", ";
-        }
-        text += std::to_string(pages[i]);
+    return std::string(distinctCount(pages) == 1 ? "Failed to convert page "
+                                                 : "Failed to convert pages ") +
+           pageList(pages) + ".";
+}
+
+std::string missingPagesText(const std::vector<int32_t>& pages)
+{
+    if (pages.empty()) {
+        return std::string();
     }
-    return text + (pages.size() == 1 ? " is" : " are") + " missing from the document.";
+    const bool one = distinctCount(pages) == 1;
+    return std::string(one ? "Page " : "Pages ") + pageList(pages) +
+           (one ? " is" : " are") + " missing from the document.";
 }
 
 // The PDF core sets up its shared colour profiles (GfxState's sRGB and XYZ profiles) the
