@@ -15,6 +15,7 @@
 #include "KSFoundation/KSNumber.h"
 #include "KSFoundation/KSRef.h"
 #include "KSFoundation/KSString.h"
+#include "OutputPaths.h"
 #include "PasswordPrompt.h"
 #include "ProgressReporter.h"
 #include "app/ConversionSettings.h"
@@ -89,49 +90,10 @@ private:
     struct sigaction savedPipe_ = {};
 };
 
-std::string lowercase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
-// True for the extensions of the output formats: "xlsx", "csv", "txt".
-bool isOutputFormat(const std::string& extension)
-{
-    return extension == "xlsx" || extension == "csv" || extension == "txt";
-}
 
-// The extension of the last path component ("" when it has none).
-std::string extensionOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::string();
-    }
-    return path.substr(dot + 1);
-}
 
-std::string parentFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return std::string();
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
-std::string pageRangeMessage(const std::string& range, int32_t pageCount)
-{
-    const std::string count = std::to_string(pageCount);
-    return "the page range \"" + range + "\" does not fit this document of " + count +
-           (pageCount == 1 ? " page" : " pages") + " (e.g. 1,5,3-12; the last page is " + count +
-           ")";
-}
 } // namespace
 
 ConvertCommand::ConvertCommand(const CommandLineOptions& options, ProgressReporter* reporter)

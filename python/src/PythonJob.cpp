@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "ConvertCommand.h"
+#include "OutputPaths.h"
 #include "KSFoundation/KSArray.h"
 #include "KSFoundation/KSAutoReleasePool.h"
 #include "KSFoundation/KSFileUtils.h"
@@ -47,39 +48,9 @@ std::string withoutDashes(std::string message)
     return message;
 }
 
-std::string lowercase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return text;
-}
 
-std::string extensionOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::string();
-    }
-    return path.substr(dot + 1);
-}
 
-std::string parentFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return std::string();
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
-std::string pageRangeMessage(const std::string& range, int32_t pageCount)
-{
-    const std::string count = std::to_string(pageCount);
-    return "the page range \"" + range + "\" does not fit this document of " + count +
-           (pageCount == 1 ? " page" : " pages") + " (e.g. 1,5,3-12; the last page is " + count +
-           ")";
-}
 
 // The converter's reports, kept for the waiting thread.
 class JobMonitor : public KSPDFConverterMultiThreadDelegate
@@ -237,13 +208,21 @@ std::string PythonJob::resolveOutput(std::string* format) const
     bool isFolder = false;
     const bool exists = !path.empty() && fileExists(path.c_str(), &isFolder);
     const std::string extension = lowercase(extensionOf(path));
-    const bool namesResult = (extension == "xlsx" || extension == "csv") && path.back() != '/';
-    if (path.empty() || (exists && isFolder) || !namesResult) {
+    // The command line's rules: a name with an extension stands for a result file, a
+    // folder is made only for a name without one or ending in "/".
+    const bool namesFolder = !path.empty() && (path.back() == '/' || (exists && isFolder));
+    const bool namesResult = !path.empty() && !namesFolder && isOutputFormat(extension);
+    if (!path.empty() && !namesFolder && !extension.empty() && !namesResult) {
+        throw JobError(JobError::Kind::BadArgument,
+                       "output: \"" + path +
+                           "\" names a file, not a .xlsx, .csv or .txt result (end its name "
+                           "with \"/\" for a folder)");
+    }
+    if (path.empty() || namesFolder || !namesResult) {
         const std::string folder = path.empty() ? std::string(".") : path;
         if (exists && !isFolder) {
             throw JobError(JobError::Kind::BadArgument,
-                           "output: \"" + path +
-                               "\" is a file, not a folder nor a .xlsx or .csv name");
+                           "output: \"" + path + "\" is a file, not a folder");
         }
         if (!path.empty() && !exists && !createDirectories(path.c_str())) {
             throw JobError(JobError::Kind::BadArgument,
@@ -260,8 +239,8 @@ std::string PythonJob::resolveOutput(std::string* format) const
                                                             options_.format + " as format asks");
         }
         *format = extension;
-        // The workbook writer knows the format by the exact extension "xlsx".
-        target = path.substr(0, path.size() - extension.size()) + extension;
+        // The name as the user spelled it: the writer takes "XLSX" for "xlsx".
+        target = path;
         const std::string parent = parentFolderOf(target);
         if (parent.empty()) {
             target = "./" + target;

@@ -104,14 +104,14 @@ class OutputPathTest(ScratchTestCase):
 
     def test_an_output_that_cannot_be_used_writes_nothing(self):
         source = self.three_pages()
-        with open(self.path("notes.txt"), "w") as existing:
+        with open(self.path("notes.doc"), "w") as existing:
             existing.write("mine")
         cases = [
             (self.path("result.csv"), {"format": "xlsx"},
              'output: "%s" does not end in .xlsx as format asks' % self.path("result.csv")),
-            (self.path("notes.txt"), {},
-             'output: "%s" is a file, not a folder nor a .xlsx or .csv name'
-             % self.path("notes.txt")),
+            (self.path("notes.doc"), {},
+             'output: "%s" names a file, not a .xlsx, .csv or .txt result (end its name with '
+             '"/" for a folder)' % self.path("notes.doc")),
             (self.path("x.xlsx"), {"format": "pdf"}, 'format takes xlsx|csv|txt, not "pdf"'),
         ]
         for output, options, message in cases:
@@ -119,7 +119,7 @@ class OutputPathTest(ScratchTestCase):
                 with self.assertRaises(ValueError) as raised:
                     tablewright.convert(source, output, **options)
                 self.assertEqual(str(raised.exception), message)
-        self.assertEqual(self.entries(), ["notes.txt", "three.pdf"])
+        self.assertEqual(self.entries(), ["notes.doc", "three.pdf"])
 
 
 class TablesMatchTheWorkbookTest(ScratchTestCase):
