@@ -519,6 +519,14 @@ void KSExcelNumber::valideNumbers(const KSString* text, const char* thousandSepa
     if (!containsDigit(input)) {
         return;
     }
+    // A code with leading zeros ("007", "00123") is text: as a number its zeros would live
+    // only in the cell's format, and a lookup, a join or a CSV of the workbook would lose
+    // them. "0.5", "0,5" and "0" stay numbers.
+    const size_t firstDigit = input.find_first_of("0123456789");
+    if (input[firstDigit] == '0' && firstDigit + 1 < input.size() && input[firstDigit + 1] >= '0' &&
+        input[firstDigit + 1] <= '9') {
+        return;
+    }
 
     // Separators.
     std::string_view thousands = thousandSeparator ? thousandSeparator : "";

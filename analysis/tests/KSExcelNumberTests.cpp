@@ -75,8 +75,10 @@ const std::vector<NumberCase>& numberCases()
         {",", "123456789012", Ink::Black, kNumber, "123456789012", "0_ "},
         {",", "1234567890123", Ink::Black, kNumber, "1234567890123", "0_ "},
         // Leading zeros are kept by the code.
-        {",", "007", Ink::Black, kNumber, "007", "000_ "},
-        {",", "00.250", Ink::Black, kNumber, "00.250", "00.000_ "},
+        // Codes with leading zeros stay text: a number would drop the zeros.
+        {",", "007", Ink::Black, kText, nullptr, nullptr},
+        {",", "00.250", Ink::Black, kText, nullptr, nullptr},
+        {",", "-0012", Ink::Black, kText, nullptr, nullptr},
         // Grouping with the fixed separators.
         {",", "1,234.56", Ink::Black, kNumber, "1234.56", "#,##0.00_ "},
         {",", "1,234", Ink::Black, kNumber, "1234", "#,##0_ "},
@@ -165,7 +167,7 @@ const std::vector<NumberCase>& numberCases()
         {",", "1,234,567,890,123,456", Ink::Black, kText, nullptr, nullptr},
         {",", "0.1234567890123456", Ink::Black, kText, nullptr, nullptr},
         {",", "100000000000000000000", Ink::Black, kNumber, "100000000000000000000", "0_ "},
-        {",", "000000001234", Ink::Black, kNumber, "000000001234", "000000000000_ "},
+        {",", "000000001234", Ink::Black, kText, nullptr, nullptr},
         // 48 characters are examined, 49 are not.
         {",", "0." + zeros(45) + "1", Ink::Black, kGeneral, nullptr, ""},
         {",", "0." + zeros(46) + "1", Ink::Black, kText, nullptr, nullptr},
@@ -180,7 +182,7 @@ const std::vector<NumberCase>& numberCases()
         {"", "12.50", Ink::Black, kNumber, "12.50", "#,##0.00_ "},
         {"", "$89.50", Ink::Black, kCurrency, "89.50", "\"$\"#,##0.00_);(\"$\"#,##0.00)"},
         {"", "12.50%", Ink::Black, kPercent, "0.125", "#,##0.00%"},
-        {"", "012.5", Ink::Black, kNumber, "012.5", "#,##000.0_ "},
+        {"", "012.5", Ink::Black, kText, nullptr, nullptr},
         {"", "123,456,789", Ink::Black, kNumber, "123456789", "#,##0_ "},
         {"", "123 456,78", Ink::Black, kNumber, "123456.78", "#,##0.00_ "},
         {"", "123'456.5", Ink::Black, kNumber, "123456.5", "#,##0.0_ "},
