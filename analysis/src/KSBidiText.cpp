@@ -104,6 +104,17 @@ std::string reversedCharacters(const char* utf8, int32_t length)
 
 int strongDirection(const char* utf8, int32_t length)
 {
+    // Most texts are ASCII: a letter is left-to-right, and there is nothing to decode.
+    int32_t i = 0;
+    for (; i < length && static_cast<unsigned char>(utf8[i]) < 0x80; ++i) {
+        const char c = utf8[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            return 1;
+        }
+    }
+    if (i == length) {
+        return 0;
+    }
     std::vector<FriBidiChar> chars;
     if (length <= 0 || !decode(utf8, length, chars)) {
         return 0;

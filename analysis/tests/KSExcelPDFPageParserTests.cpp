@@ -53,6 +53,7 @@ struct GlyphSpec
     double x;
     double y = 700;
     double dx = 5;
+    double width = 0; // the glyph's own width (0: as wide as its advance)
     double size = 10;
     double opacity = 1;
     int font = 0; // index into Feeder::fonts
@@ -97,6 +98,7 @@ public:
         std::copy(matrix, matrix + 6, event.textMatrix);
         event.fontSize = g.size;
         event.horizScaling = 1.0;
+        event.glyphWidth = g.width;
         event.render = g.render;
         event.fillOpacity = g.opacity;
         event.strokeOpacity = 1.0;
@@ -275,6 +277,43 @@ TEST_F(KSExcelPDFPageParserTest, JoinsGlyphsByPositionStyleAndContent)
             feeder.showAll(c.glyphs);
             EXPECT_EQ(feeder.texts(), retain ? c.retainingStructure : c.withSemanticTest);
         }
+    }
+}
+
+TEST_F(KSExcelPDFPageParserTest, SpacingJoinsWordsAndWideBlanksSeparateColumns)
+{
+    auto glyph = [](const char* text, double x, double dx, double width) {
+        GlyphSpec g{text, x};
+        g.dx = dx;
+        g.width = width;
+        return g;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<GlyphSpec> glyphs;
+        Strings runs;
+    };
+    const std::vector<Case> cases = {
+        // Character spacing (an advance of 6.5 for a glyph 5 wide) is no gap between letters.
+        {"character spacing", {glyph("A", 100, 6.5, 5), glyph("B", 106.5, 6.5, 5),
+                               glyph("C", 113, 6.5, 5)}, {"ABC"}},
+        // Word spacing stretches a blank a little: one text.
+        {"justified blank", {glyph("A", 100, 5, 5), glyph(" ", 105, 6, 2.5),
+                             glyph("B", 111, 5, 5)}, {"A B"}},
+        // A blank stretched over many spaces' widths separates two columns.
+        {"column-wide blank", {glyph("A", 100, 5, 5), glyph(" ", 105, 40, 2.5),
+                               glyph("B", 145, 5, 5)}, {"A ", "B"}},
+        // Letters placed one by one with the same small gap are one word.
+        {"letter spacing", {glyph("T", 100, 5, 5), glyph("i", 106.2, 5, 5),
+                            glyph("m", 112.4, 5, 5), glyph("e", 118.6, 5, 5)}, {"Time"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KSAutoReleasePoolScope pool;
+        Feeder feeder;
+        feeder.showAll(c.glyphs);
+        EXPECT_EQ(feeder.texts(), c.runs);
     }
 }
 

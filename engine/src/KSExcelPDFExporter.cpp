@@ -171,7 +171,6 @@ bool KSExcelPDFExporter::convertPDFPage(Page* page, int32_t pageNumber, int32_t 
                              : pageBox(0, 0, 0, 0, rotation);
 
     auto sheetPage = ksMake<KSExcelPage>(pageIndex, document->workFolder());
-    document->notePageNumber(pageIndex, pageNumber);
     sheetPage->setScanning(true);
     parser.beginPage(sheetPage.get(), box, rotation);
     {

@@ -24,10 +24,10 @@ void KSExcelDocumentInfo::install(const char* company, const char* lastModifiedB
     sharedInfo().lastModifiedBy = lastModifiedBy ? lastModifiedBy : "";
 }
 
-std::string KSExcelDocumentInfo::sheetName(size_t index) const
+std::string KSExcelDocumentInfo::sheetNameIn(const std::vector<std::string>& names, size_t index)
 {
-    if (index < sheetNames.size() && !sheetNames[index].empty()) {
-        return sheetNames[index];
+    if (index < names.size() && !names[index].empty()) {
+        return names[index];
     }
     return "Sheet " + std::to_string(index + 1);
 }

@@ -42,9 +42,8 @@ bool KSExcelWorkbookWriter::writeToFolder(const KSString* workFolder,
     int32_t count = sheetRelationshipIds ? sheetRelationshipIds->count() : 0;
     for (int32_t i = 0; i < count; ++i) {
         writer->writeStartElement(nullptr, "sheet");
-        KSExcelDocumentInfo names;
-        names.sheetNames = sheetNames;
-        writer->writeAttribute(nullptr, "name", names.sheetName(size_t(i)).c_str());
+        writer->writeAttribute(nullptr, "name",
+                               KSExcelDocumentInfo::sheetNameIn(sheetNames, size_t(i)).c_str());
         writer->writeAttributeFormat("sheetId", "%d", i + 1);
         writer->writeAttribute(kDocumentRelationships, "id",
                                sheetRelationshipIds->objectAtIndexAs<KSString>(i));

@@ -23,7 +23,9 @@ struct KSExcelDocumentInfo
     std::vector<std::string> sheetNames;
 
     // The name of sheet `index` (0-based).
-    std::string sheetName(size_t index) const;
+    std::string sheetName(size_t index) const { return sheetNameIn(sheetNames, index); }
+    // The name of sheet `index` (0-based) in a list of names.
+    static std::string sheetNameIn(const std::vector<std::string>& names, size_t index);
 
     // Replaces the process-wide record (null texts are empty).
     static void install(const char* company, const char* lastModifiedBy);
